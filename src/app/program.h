@@ -1,0 +1,96 @@
+// The program frame: the program-wide variables, start-up, opening and destroying windows,
+// the end rule and the clean-up step. Every event from the front end enters here and is
+// dispatched to the handler that owns it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "ui/definitions.h"
+#include "ui/model.h"
+#include "ui/hotkey.h"
+
+namespace kestrune {
+
+using ui::AlarmCtl;
+using ui::CtlRef;
+using ui::MainCtl;
+using ui::WarningCtl;
+using ui::WindowKind;
+
+// The program-wide variables: 0 and empty text at start.
+struct ProgramVariables {
+    std::int32_t scheduleMode = 0;
+    std::int32_t remainingSeconds = 0;
+    std::int32_t countdownHours = 0;
+    std::int32_t countdownMinutes = 0;
+    std::int32_t countdownSeconds = 0;
+    std::int32_t hotkeyId = 0;
+    Text settingsDir;
+    Text alarmText;
+    Text customProcessName;
+    std::int32_t warningSecondsLeft = 0;
+    Text warningDir;
+
+    // The armed countdown: its deadline on the monotonic clock, so late or missed ticks and
+    // sleep do not stretch it.
+    bool countdownArmed = false;
+    std::int64_t countdownDeadlineMs = 0;
+    // The last weekly firing: the calendar day and set time it fired for, so a schedule
+    // fires at most once a day for the same set time.
+    std::int64_t weeklyFiredDay = -1;
+    std::int32_t weeklyFiredHour = -1;
+    std::int32_t weeklyFiredMinute = -1;
+};
+
+class Program : public ui::EventSink {
+public:
+    Program(Platform& platform, ui::Frontend& frontend);
+
+    // Start-up up to the event loop. False when MainWindow could not be created: the caller
+    // shows an error and ends with a non-zero exit code, without the loop or the clean-up.
+    bool start();
+    // Run once when the event loop has ended.
+    void cleanUp();
+    int cleanUpRuns() const { return cleanUpRuns_; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Window lifetime.
+    void openWindow(WindowKind kind);
+    void destroyWindow(WindowKind kind); // deferred until the running handler has returned
+
+    // Events from the front end.
+    void closeRequest(WindowKind kind); // close box, Alt+F4, system menu, Esc
+    void escPressed(WindowKind kind);
+    bool sessionEndQuery();             // true lets the session end
+    void destroyDelivered(WindowKind kind);
+    void trayMouse(WindowKind kind, unsigned mouseMessage);
+    void hotkeyMessage(std::intptr_t id);
+    void labelFeedback(CtlRef label, std::intptr_t a, std::intptr_t b);
+
+    // EventSink.
+    void onClick(CtlRef ctl) override;
+    void onTick(CtlRef timer) override;
+    void onPositionChanged(WindowKind kind) override;
+
+    Platform& platform() { return platform_; }
+    ui::Model& model() { return model_; }
+    ProgramVariables& vars() { return vars_; }
+    ui::HotkeyService& hotkeys() { return hotkeys_; }
+    const Text& runDirectory() const { return runDirectory_; }
+    Text dirWithBackslash() const { return dirWithBackslashOf(runDirectory_); }
+
+private:
+    void endRule();
+
+    Platform& platform_;
+    ui::Model model_;
+    ui::HotkeyService hotkeys_;
+    ProgramVariables vars_;
+    Text runDirectory_;
+    bool loopRunning_ = false;
+    bool quitRequested_ = false;
+    int cleanUpRuns_ = 0;
+};
+
+} // namespace kestrune

@@ -1,0 +1,72 @@
+// Everything the core asks of the operating system goes through Platform; everything it
+// asks of the window system goes through Frontend. The simulated platform records every
+// request; the Win32 one makes the real calls.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "text/text.h"
+
+namespace kestrune {
+
+// Local calendar time as the C runtime's localtime gives it.
+struct LocalTime {
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+struct ProcessEntry {
+    std::uint32_t pid = 0;
+    Text exeFile; // bare executable name, GBK
+};
+
+using OsHandle = std::uintptr_t; // 0 = none
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Time. The wall clock follows the user's clock (it may jump); the monotonic clock
+    // never goes back and keeps counting while the computer sleeps.
+    virtual LocalTime localNow() = 0;
+    virtual std::int64_t monotonicMs() = 0;
+
+    // Program file and current directory.
+    virtual Text modulePath() = 0;
+    virtual void setCurrentDirectory(const Text& dir) = 0;
+
+    // Files. Paths are Windows paths in GBK.
+    virtual std::optional<std::string> readFile(const Text& path) = 0;
+    // Replaces the file's whole content atomically: the file is either as before or as
+    // given, never half-written. False, with the old file intact, on any failure.
+    virtual bool replaceFile(const Text& path, const std::string& content) = 0;
+    // Creates or empties the file, opened without sharing, and writes the bytes.
+    virtual bool writeRecord(const Text& path, const std::string& content) = 0;
+
+    // A task-modal message box with one OK button and no owner. While it is shown, timer
+    // ticks and hotkey events go on being delivered.
+    virtual void messageBox(const Text& text, const Text& caption) = 0;
+
+    // Power.
+    virtual int versionPlatformId() = 0;              // 2 = NT family
+    virtual OsHandle openProcessToken(std::uint32_t access) = 0; // 0 on failure
+    virtual bool lookupShutdownPrivilege(std::uint64_t& luid) = 0;
+    virtual void adjustTokenPrivileges(OsHandle token, std::uint64_t luid,
+                                       std::uint32_t attributes) = 0;
+    virtual std::uint32_t lastError() = 0;
+    virtual void closeHandle(OsHandle h) = 0;
+    virtual bool exitWindowsEx(std::uint32_t flags, std::uint32_t reason) = 0;
+    virtual bool setSystemPowerState(bool suspend, bool force) = 0;
+
+    // Processes.
+    virtual std::uint32_t currentProcessId() = 0;
+    virtual OsHandle findWindowByTitle(const Text& title) = 0; // top-level window, 0 if none
+    virtual std::uint32_t windowProcessId(OsHandle window) = 0;
+    virtual std::optional<std::vector<ProcessEntry>> processSnapshot() = 0;
+    virtual OsHandle openProcessForTerminate(std::uint32_t pid) = 0; // 0 on failure
+    virtual bool terminateProcess(OsHandle process, std::uint32_t exitCode) = 0;
+};
+
+} // namespace kestrune

@@ -1,0 +1,111 @@
+// The control model: the single source of truth for every window and control property, and
+// the built-in behaviour of the controls (spin buttons, typing filter, tab pages, radio groups,
+// timer periods, position state). Handlers read and write properties here; the model tells
+// the front end what changed and raises events synchronously, nested as on Windows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "text/text.h"
+#include "ui/definitions.h"
+#include "ui/frontend.h"
+
+namespace kestrune::ui {
+
+struct ControlState {
+    Text caption; // the caption, or the text of an edit box
+    bool visible = true; // the marked property; shown only if its containers are
+    bool checked = false;
+    int period = 0;
+    int spinUpper = 0;
+    int currentPage = 0;
+};
+
+struct WindowState {
+    bool alive = false;
+    bool pendingDestroy = false;
+    bool visible = false;
+    int state = 0; // 0 normal, 2 minimised, 3 maximised
+    int x = 50, y = 50; // outer top-left of the normal place
+    Text caption;
+    std::vector<ControlState> controls;
+    bool trayShown = false; // notification-area icon
+    OsHandle trayIcon = 0;
+};
+
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    virtual void onClick(CtlRef ctl) = 0;
+    virtual void onTick(CtlRef timer) = 0;
+    virtual void onPositionChanged(WindowKind kind) = 0;
+};
+
+class Model {
+public:
+    Model(Frontend& frontend, EventSink& sink) : frontend_(frontend), sink_(sink) {}
+
+    Frontend& frontend() { return frontend_; }
+
+    // Lifetime, used by the program frame. create builds the state from the definition and
+    // the native window, hidden and centred, and starts the timers with a period.
+    bool create(WindowKind kind);
+    void destroy(WindowKind kind);
+    WindowState& window(WindowKind kind) { return windows_[static_cast<std::size_t>(kind)]; }
+    const WindowState& window(WindowKind kind) const {
+        return windows_[static_cast<std::size_t>(kind)];
+    }
+    bool alive(WindowKind kind) const { return window(kind).alive; }
+    ControlState& control(CtlRef c) { return window(c.window).controls[c.index]; }
+    const ControlState& control(CtlRef c) const { return window(c.window).controls[c.index]; }
+
+    // Properties.
+    bool visible(WindowKind kind) const;
+    void setVisible(WindowKind kind, bool on);
+    bool visible(CtlRef ctl) const; // actually shown: it and every container it lies in
+    void setVisible(CtlRef ctl, bool on);
+    const Text& caption(CtlRef ctl) const { return control(ctl).caption; }
+    void setCaption(CtlRef ctl, Text value);
+    const Text& text(CtlRef edit) const { return control(edit).caption; }
+    void setText(CtlRef edit, Text value) { setCaption(edit, std::move(value)); }
+    const Text& windowCaption(WindowKind kind) const { return window(kind).caption; }
+    void setWindowCaption(WindowKind kind, Text value);
+    bool checked(CtlRef ctl) const { return control(ctl).checked; }
+    void setChecked(CtlRef ctl, int value);
+    int period(CtlRef timer) const { return control(timer).period; }
+    void setPeriod(CtlRef timer, int ms);
+    int positionState(WindowKind kind) const; // 2 minimised, 3 maximised, else 0
+    void setPositionState(WindowKind kind, int value);
+    int spinUpper(CtlRef edit) const { return control(edit).spinUpper; }
+    void setSpinUpper(CtlRef edit, int value);
+    int currentPage(CtlRef tab) const { return control(tab).currentPage; }
+    bool onCurrentPage(CtlRef ctl) const; // true for controls that lie on no page
+
+    // Built-in behaviour on user input, called by the front end.
+    void userClick(CtlRef ctl); // buttons, radio buttons, check boxes
+    bool acceptsChar(CtlRef edit, unsigned ch) const; // the digits-only typing filter
+    void userEdited(CtlRef edit, Text value); // the native box's content changed
+    void userSpin(CtlRef edit, bool up);
+    void userSelectPage(CtlRef tab, int page);
+    void userMinimise(WindowKind kind) { setPositionState(kind, 2); }
+    void userRestore(WindowKind kind) { setPositionState(kind, 0); }
+    void userMoved(WindowKind kind, int x, int y);
+    void timerTick(CtlRef timer);
+
+    // Raises the position-changed event (also right after a window's created handler).
+    void positionChanged(WindowKind kind) { sink_.onPositionChanged(kind); }
+
+private:
+    void centre(WindowKind kind, bool raiseEvent);
+
+    Frontend& frontend_;
+    EventSink& sink_;
+    std::array<WindowState, kWindowKinds> windows_{};
+};
+
+// The spin arrows' arithmetic: the new text of a box with limits lower..upper.
+Text spinResult(std::string_view text, bool up, int lower, int upper);
+
+} // namespace kestrune::ui
