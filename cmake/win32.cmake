@@ -1,0 +1,32 @@
+# The Windows program: the Win32 front end and platform services around the portable core,
+# linked statically into one kestrune.exe with its resources.
+enable_language(RC)
+
+file(GLOB KESTRUNE_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/win32/*.cpp)
+list(FILTER KESTRUNE_WIN32_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+
+# Everything but the entry point, so the Windows tests link the same front end.
+add_library(kestrune_win32 STATIC ${KESTRUNE_WIN32_SOURCES})
+target_link_libraries(kestrune_win32 PUBLIC kestrune_core
+  user32 gdi32 comctl32 shell32 advapi32 kernel32)
+target_compile_definitions(kestrune_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+  _WIN32_WINNT=0x0601 WINVER=0x0601)
+
+add_executable(kestrune WIN32
+  ${CMAKE_SOURCE_DIR}/src/platform/win32/main.cpp
+  ${CMAKE_SOURCE_DIR}/res/kestrune.rc)
+target_link_libraries(kestrune PRIVATE kestrune_win32)
+# The resource script finds the icons and the manifest beside it, the identifiers under src/.
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/res/kestrune.rc APPEND PROPERTY OBJECT_DEPENDS
+  ${CMAKE_SOURCE_DIR}/res/kestrune.ico ${CMAKE_SOURCE_DIR}/res/tray.ico
+  ${CMAKE_SOURCE_DIR}/res/kestrune.manifest)
+target_include_directories(kestrune PRIVATE ${CMAKE_SOURCE_DIR}/res ${CMAKE_SOURCE_DIR}/src)
+
+if(MINGW)
+  target_link_options(kestrune PRIVATE -static -static-libgcc -static-libstdc++ -municode -mwindows)
+elseif(MSVC)
+  # The manifest is in the resource script; the linker must not add a second one.
+  target_link_options(kestrune PRIVATE /MANIFEST:NO /ENTRY:wWinMainCRTStartup)
+  set_property(TARGET kestrune kestrune_win32 PROPERTY
+    MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+endif()

@@ -1,0 +1,122 @@
+#include <windows.h>
+
+#include <limits>
+
+#include "platform/win32/wide.h"
+#include "platform/win32/win32_platform.h"
+
+namespace kestrune::win32 {
+namespace {
+
+class FileHandle {
+  public:
+    explicit FileHandle(HANDLE h) : h_(h) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() {
+        if (ok()) CloseHandle(h_);
+    }
+    bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return h_; }
+    bool close() {
+        const bool closed = ok() && CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+  private:
+    HANDLE h_;
+};
+
+bool writeAll(HANDLE h, const std::string& content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const std::size_t chunk = std::min<std::size_t>(content.size() - done, 1u << 30);
+        DWORD written = 0;
+        if (!WriteFile(h, content.data() + done, static_cast<DWORD>(chunk), &written, nullptr) ||
+            written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
+
+Text Win32Platform::modulePath() {
+    // Paths may be longer than MAX_PATH; grow until the name fits with room to spare.
+    std::wstring buf(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+        if (n == 0) return {};
+        if (n < buf.size() - 1) {
+            buf.resize(n);
+            return narrow(buf);
+        }
+        if (buf.size() >= 32768u * 2) return {};
+        buf.resize(buf.size() * 2);
+    }
+}
+
+void Win32Platform::setCurrentDirectory(const Text& dir) {
+    SetCurrentDirectoryW(widen(dir).c_str());
+}
+
+std::optional<std::string> Win32Platform::readFile(const Text& path) {
+    FileHandle f(CreateFileW(widen(path).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f.ok()) return std::nullopt;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(f.get(), &size) || size.QuadPart < 0 ||
+        static_cast<unsigned long long>(size.QuadPart) > std::numeric_limits<DWORD>::max())
+        return std::nullopt;
+    std::string content(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t done = 0;
+    while (done < content.size()) {
+        DWORD got = 0;
+        if (!ReadFile(f.get(), content.data() + done, static_cast<DWORD>(content.size() - done),
+                      &got, nullptr))
+            return std::nullopt;
+        if (got == 0) break; // the file shrank meanwhile
+        done += got;
+    }
+    content.resize(done);
+    return content;
+}
+
+bool Win32Platform::writeRecord(const Text& path, const std::string& content) {
+    FileHandle f(CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f.ok()) return false;
+    const bool written = writeAll(f.get(), content);
+    return f.close() && written;
+}
+
+// A temporary file beside the target, flushed to the disk, then renamed over it: a crash or a
+// power loss leaves either the old file or the new one, never a torn one.
+bool Win32Platform::replaceFile(const Text& path, const std::string& content) {
+    const std::wstring target = widen(path);
+    if (target.empty()) return false;
+    std::wstring temp;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (unsigned attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
+        temp = target + L".~" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+               std::to_wstring(attempt) + L".tmp";
+        h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
+        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    FileHandle f(h);
+    if (!f.ok()) return false;
+    const bool written = writeAll(f.get(), content) && FlushFileBuffers(f.get());
+    const bool closed = f.close();
+    if (written && closed &&
+        MoveFileExW(temp.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileW(temp.c_str());
+    return false;
+}
+
+} // namespace kestrune::win32

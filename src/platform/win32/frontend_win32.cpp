@@ -1,0 +1,148 @@
+#include "platform/win32/frontend_win32.h"
+
+#include <commctrl.h>
+
+#include "platform/win32/messages.h"
+#include "platform/win32/resource.h"
+
+namespace kestrune::win32 {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"KestruneWindow";
+constexpr wchar_t kOwnerClass[] = L"KestruneOwner";
+constexpr wchar_t kSongTi[] = L"\u5b8b\u4f53"; // 宋体
+
+HICON loadIcon16(HINSTANCE instance, int id) {
+    // Both the large and the small window icon come from the 16 x 16 image.
+    return static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+}
+
+} // namespace
+
+Win32Frontend::Win32Frontend(HINSTANCE instance) : instance_(instance) {}
+
+Win32Frontend::~Win32Frontend() {
+    for (std::size_t k = 0; k < windows_.size(); ++k)
+        if (windows_[k].hwnd) destroyWindow(static_cast<ui::WindowKind>(k));
+    if (owner_) DestroyWindow(owner_);
+    if (song12_) DeleteObject(song12_);
+    if (song16_) DeleteObject(song16_);
+    if (green_) DeleteObject(green_);
+    if (programIcon_) DestroyIcon(programIcon_);
+    if (fileIcon_) DestroyIcon(fileIcon_);
+}
+
+bool Win32Frontend::init(Scale scale) {
+    scale_ = scale;
+    INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX),
+                             ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
+    if (!InitCommonControlsEx(&icc)) return false;
+
+    green_ = CreateSolidBrush(RGB(128, 224, 0));
+    defaultFont_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    song12_ = CreateFontW(-scale_.px(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_DONTCARE, kSongTi);
+    song16_ = CreateFontW(-scale_.px(16), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_DONTCARE, kSongTi);
+    programIcon_ = loadIcon16(instance_, KESTRUNE_IDI_PROGRAM);
+    fileIcon_ = loadIcon16(instance_, KESTRUNE_IDI_FILE);
+    taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = windowProc;
+    wc.hInstance = instance_;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = green_;
+    wc.lpszClassName = kWindowClass;
+    if (!RegisterClassExW(&wc)) return false;
+
+    WNDCLASSEXW oc{};
+    oc.cbSize = sizeof oc;
+    oc.lpfnWndProc = DefWindowProcW;
+    oc.hInstance = instance_;
+    oc.lpszClassName = kOwnerClass;
+    if (!RegisterClassExW(&oc)) return false;
+    // Owns MainWindow and AlarmWindow so they get no taskbar button; never shown.
+    owner_ = CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_,
+                             nullptr);
+    return green_ && song12_ && song16_ && owner_;
+}
+
+int Win32Frontend::screenWidth() {
+    return scale_.logical(GetSystemMetrics(SM_CXSCREEN));
+}
+int Win32Frontend::screenHeight() {
+    return scale_.logical(GetSystemMetrics(SM_CYSCREEN));
+}
+
+HWND Win32Frontend::controlHandle(ui::CtlRef ctl) const {
+    const NativeWindow& w = win(ctl.window);
+    return ctl.index >= 0 && static_cast<std::size_t>(ctl.index) < w.controls.size()
+               ? w.controls[static_cast<std::size_t>(ctl.index)]
+               : nullptr;
+}
+
+HWND Win32Frontend::spinHandle(ui::CtlRef edit) const {
+    const NativeWindow& w = win(edit.window);
+    return edit.index >= 0 && static_cast<std::size_t>(edit.index) < w.spins.size()
+               ? w.spins[static_cast<std::size_t>(edit.index)]
+               : nullptr;
+}
+
+bool Win32Frontend::kindOf(HWND top, ui::WindowKind& kind) const {
+    for (std::size_t k = 0; k < windows_.size(); ++k) {
+        if (top && windows_[k].hwnd == top) {
+            kind = static_cast<ui::WindowKind>(k);
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+bool indexIn(const std::vector<HWND>& list, int base, HWND h, int& index) {
+    if (!h) return false;
+    const int i = GetDlgCtrlID(h) - base;
+    if (i < 0 || static_cast<std::size_t>(i) >= list.size() ||
+        list[static_cast<std::size_t>(i)] != h)
+        return false;
+    index = i;
+    return true;
+}
+
+} // namespace
+
+bool Win32Frontend::controlOf(ui::WindowKind kind, HWND child, int& index) const {
+    return indexIn(win(kind).controls, kControlIdBase, child, index);
+}
+
+bool Win32Frontend::spinOf(ui::WindowKind kind, HWND spin, int& index) const {
+    return indexIn(win(kind).spins, kSpinIdBase, spin, index);
+}
+
+bool Win32Frontend::locate(HWND child, ui::CtlRef& ref) const {
+    ui::WindowKind kind{};
+    int index = 0;
+    if (!kindOf(GetAncestor(child, GA_ROOT), kind) || !controlOf(kind, child, index)) return false;
+    ref = ui::CtlRef(kind, index);
+    return true;
+}
+
+HFONT Win32Frontend::fontFor(ui::Font font) const {
+    switch (font) {
+    case ui::Font::Song12:
+        return song12_;
+    case ui::Font::Song16:
+        return song16_;
+    case ui::Font::Default:
+        break;
+    }
+    return defaultFont_;
+}
+
+} // namespace kestrune::win32

@@ -1,0 +1,134 @@
+// The Win32 front end: native windows and controls that mirror the control model, and the
+// translation of user input into model and program calls. It decides nothing itself; the
+// native notifications that its own rendering causes are kept from reaching the model.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/win32/dpi.h"
+#include "ui/frontend.h"
+
+namespace kestrune {
+class Program;
+}
+
+namespace kestrune::win32 {
+
+class Win32Frontend final : public ui::Frontend {
+  public:
+    explicit Win32Frontend(HINSTANCE instance);
+    ~Win32Frontend() override;
+    Win32Frontend(const Win32Frontend&) = delete;
+    Win32Frontend& operator=(const Win32Frontend&) = delete;
+
+    // Registers the window classes, loads the common controls and fonts and creates the
+    // invisible owner of the program's windows. False when any of it failed.
+    bool init(Scale scale);
+    void attach(Program& program) { program_ = &program; }
+
+    // For the message loop: keyboard handling that precedes dispatch (Esc, Tab and the
+    // dialog keys). True when the message has been handled.
+    bool preTranslate(MSG& msg);
+
+    // ui::Frontend
+    int screenWidth() override;
+    int screenHeight() override;
+    bool createWindow(ui::WindowKind kind) override;
+    void destroyWindow(ui::WindowKind kind) override;
+    void showWindow(ui::WindowKind kind, bool visible) override;
+    void applyPlacement(ui::WindowKind kind) override;
+    void activateWindow(ui::WindowKind kind) override;
+    void windowCaptionChanged(ui::WindowKind kind) override;
+    void controlChanged(ui::CtlRef ctl, ui::Prop what) override;
+    void focusAndSelectAll(ui::CtlRef edit) override;
+    void startTimer(ui::CtlRef timer, int periodMs) override;
+    void stopTimer(ui::CtlRef timer) override;
+    void postDestroy(ui::WindowKind kind) override;
+    void quit() override;
+    OsHandle createIcon(const std::uint8_t* image, std::size_t size, int width,
+                        int height) override;
+    void destroyIcon(OsHandle icon) override;
+    bool notifyIcon(ui::TrayOp op, ui::WindowKind kind, OsHandle icon, const char* tip) override;
+    bool registerHotKey(ui::WindowKind kind, int id, unsigned modifiers, unsigned vk) override;
+    void sendToLabel(ui::CtlRef label, std::intptr_t a, std::intptr_t b) override;
+
+    // Native handles, for the program's own use and for tests; null when not created.
+    HWND windowHandle(ui::WindowKind kind) const { return win(kind).hwnd; }
+    HWND controlHandle(ui::CtlRef ctl) const;
+    HWND spinHandle(ui::CtlRef edit) const;
+    HWND ownerHandle() const { return owner_; }
+    const Scale& scale() const { return scale_; }
+
+  private:
+    struct NativeWindow {
+        HWND hwnd = nullptr;
+        std::vector<HWND> controls; // by definition index; null for timers
+        std::vector<HWND> spins;    // the up-down beside an edit box, else null
+        HWND lastFocus = nullptr;   // given back when the window is activated again
+        bool trayAdded = false;
+        HICON trayIcon = nullptr;
+        std::wstring trayTip;
+    };
+
+    // Counts the front end's own changes to native windows; while above zero, the native
+    // notifications they cause (EN_CHANGE, moves, minimise) are not user input.
+    class Rendering {
+      public:
+        explicit Rendering(Win32Frontend& fe) : fe_(fe) { ++fe_.rendering_; }
+        ~Rendering() { --fe_.rendering_; }
+        Rendering(const Rendering&) = delete;
+        Rendering& operator=(const Rendering&) = delete;
+
+      private:
+        Win32Frontend& fe_;
+    };
+
+    NativeWindow& win(ui::WindowKind kind) { return windows_[static_cast<std::size_t>(kind)]; }
+    const NativeWindow& win(ui::WindowKind kind) const {
+        return windows_[static_cast<std::size_t>(kind)];
+    }
+    bool kindOf(HWND top, ui::WindowKind& kind) const;
+    bool controlOf(ui::WindowKind kind, HWND child, int& index) const;
+    bool spinOf(ui::WindowKind kind, HWND spin, int& index) const;
+    // The window and definition index of a control's native handle.
+    bool locate(HWND child, ui::CtlRef& ref) const;
+
+    void createControls(ui::WindowKind kind);
+    HWND createControl(ui::WindowKind kind, int index, HWND parent);
+    void orderControls(ui::WindowKind kind);
+    void syncVisibility(ui::WindowKind kind);
+    bool shownNatively(ui::CtlRef ctl) const;
+    HFONT fontFor(ui::Font font) const;
+    RECT normalRect(ui::WindowKind kind) const;
+
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT onCommand(ui::WindowKind kind, HWND hwnd, WPARAM wp, LPARAM lp);
+    LRESULT onNotify(ui::WindowKind kind, HWND hwnd, WPARAM wp, LPARAM lp);
+    LRESULT onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void onWindowMoved(ui::WindowKind kind, HWND hwnd);
+    void reAddTrayIcons();
+
+    static LRESULT CALLBACK editProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK labelProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
+    HINSTANCE instance_;
+    Scale scale_;
+    Program* program_ = nullptr;
+    HWND owner_ = nullptr;
+    HFONT defaultFont_ = nullptr;
+    HFONT song12_ = nullptr;
+    HFONT song16_ = nullptr;
+    HBRUSH green_ = nullptr;
+    HICON programIcon_ = nullptr;
+    HICON fileIcon_ = nullptr;
+    UINT taskbarCreated_ = 0;
+    int rendering_ = 0;
+    std::array<NativeWindow, ui::kWindowKinds> windows_{};
+};
+
+} // namespace kestrune::win32

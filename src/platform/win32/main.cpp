@@ -1,0 +1,46 @@
+// Program entry: the Win32 platform and front end around the portable program, and the one
+// event loop of the one thread.
+#include <windows.h>
+
+#include "app/program.h"
+#include "platform/win32/frontend_win32.h"
+#include "platform/win32/win32_platform.h"
+
+namespace {
+
+bool anyWindowAlive(kestrune::Program& program) {
+    for (int k = 0; k < kestrune::ui::kWindowKinds; ++k)
+        if (program.model().alive(static_cast<kestrune::ui::WindowKind>(k))) return true;
+    return false;
+}
+
+int run(HINSTANCE instance) {
+    kestrune::win32::Win32Platform platform;
+    kestrune::win32::Win32Frontend frontend(instance);
+    const bool ready = frontend.init(kestrune::win32::Scale::ofSystem());
+    kestrune::Program program(platform, frontend);
+    frontend.attach(program);
+    if (!ready || !program.start()) {
+        // "无法创建主窗口。" (the main window cannot be created)
+        MessageBoxW(nullptr, L"\u65e0\u6cd5\u521b\u5efa\u4e3b\u7a97\u53e3\u3002", L"Kestrune",
+                    MB_OK | MB_ICONERROR | MB_TASKMODAL);
+        return 1;
+    }
+    if (anyWindowAlive(program) && !program.quitRequested()) {
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            if (frontend.preTranslate(msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    program.cleanUp();
+    return 0;
+}
+
+} // namespace
+
+// Arguments are ignored.
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    return run(instance);
+}

@@ -1,0 +1,21 @@
+// The program's private window messages and control identifiers.
+#pragma once
+
+#include <windows.h>
+
+namespace kestrune::win32 {
+
+inline constexpr UINT kMsgTray = WM_APP + 1; // notification-area callback; lParam = mouse message
+inline constexpr UINT kMsgFeedback =
+    WM_APP + 2; // to a label: raise its feedback event (wParam, lParam)
+inline constexpr UINT kMsgDestroy = WM_APP + 3; // a deferred destruction reaches its window
+
+inline constexpr UINT kTrayIconId = 100;
+
+// Control identifiers are the definition index plus a base, clear of IDOK and IDCANCEL that
+// dialog navigation sends; timers use the same index with their own base.
+inline constexpr int kControlIdBase = 1000;
+inline constexpr int kSpinIdBase = 3000;
+inline constexpr UINT_PTR kTimerIdBase = 1000;
+
+} // namespace kestrune::win32

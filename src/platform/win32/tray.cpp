@@ -1,0 +1,72 @@
+// The notification-area icon: Shell_NotifyIconW under the window's handle, identifier 100.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cwchar>
+
+#include "platform/win32/frontend_win32.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/wide.h"
+
+namespace kestrune::win32 {
+namespace {
+
+bool notify(DWORD op, HWND hwnd, HICON icon, const std::wstring& tip) {
+    NOTIFYICONDATAW nid{};
+    nid.cbSize = sizeof nid;
+    nid.hWnd = hwnd;
+    nid.uID = kTrayIconId;
+    if (op != NIM_DELETE) {
+        nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+        nid.uCallbackMessage = kMsgTray;
+        nid.hIcon = icon;
+        const std::size_t n = std::min(tip.size(), std::size(nid.szTip) - 1);
+        std::wmemcpy(nid.szTip, tip.data(), n);
+        nid.szTip[n] = L'\0';
+    }
+    return Shell_NotifyIconW(op, &nid) != FALSE;
+}
+
+} // namespace
+
+// The core hands over one image of an .ico file: a bitmap header with the colour and mask bits.
+OsHandle Win32Frontend::createIcon(const std::uint8_t* image, std::size_t size, int width,
+                                   int height) {
+    if (!image || size == 0 || size > 0x7FFFFFFF) return 0;
+    HICON icon = CreateIconFromResourceEx(const_cast<PBYTE>(image), static_cast<DWORD>(size), TRUE,
+                                          0x00030000, width, height, LR_DEFAULTCOLOR);
+    return reinterpret_cast<OsHandle>(icon);
+}
+
+void Win32Frontend::destroyIcon(OsHandle icon) {
+    if (icon) DestroyIcon(reinterpret_cast<HICON>(icon));
+}
+
+bool Win32Frontend::notifyIcon(ui::TrayOp op, ui::WindowKind kind, OsHandle icon, const char* tip) {
+    NativeWindow& w = win(kind);
+    if (!w.hwnd) return false;
+    const std::wstring wideTip = widen(tip ? tip : "");
+    switch (op) {
+    case ui::TrayOp::Add:
+    case ui::TrayOp::Modify: {
+        w.trayIcon = reinterpret_cast<HICON>(icon);
+        w.trayTip = wideTip;
+        w.trayAdded = true;
+        return notify(op == ui::TrayOp::Add ? NIM_ADD : NIM_MODIFY, w.hwnd, w.trayIcon, wideTip);
+    }
+    case ui::TrayOp::Delete:
+        w.trayAdded = false;
+        w.trayIcon = nullptr;
+        return notify(NIM_DELETE, w.hwnd, nullptr, {});
+    }
+    return false;
+}
+
+// A restarted shell has forgotten every icon; put back the ones the program still shows.
+void Win32Frontend::reAddTrayIcons() {
+    for (NativeWindow& w : windows_)
+        if (w.hwnd && w.trayAdded) notify(NIM_ADD, w.hwnd, w.trayIcon, w.trayTip);
+}
+
+} // namespace kestrune::win32

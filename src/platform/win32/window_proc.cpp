@@ -1,0 +1,227 @@
+// User input: native messages turned into calls on the program and its model.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "app/program.h"
+#include "platform/win32/controls.h"
+#include "platform/win32/frontend_win32.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/wide.h"
+
+namespace kestrune::win32 {
+
+LRESULT CALLBACK Win32Frontend::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32Frontend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    ui::WindowKind kind{};
+    if (self && self->program_ && self->kindOf(hwnd, kind))
+        return self->handle(kind, hwnd, msg, wp, lp);
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Program& program = *program_;
+    ui::Model& model = program.model();
+    switch (msg) {
+    case WM_COMMAND:
+        return onCommand(kind, hwnd, wp, lp);
+    case WM_NOTIFY:
+        return onNotify(kind, hwnd, wp, lp);
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+        return onColour(kind, hwnd, msg, wp, lp);
+    case WM_CLOSE: // the close box, Alt+F4, the system menu, the taskbar
+        program.closeRequest(kind);
+        return 0;
+    case WM_SYSCOMMAND:
+        if (rendering_ == 0) {
+            switch (wp & 0xFFF0) {
+            case SC_MINIMIZE:
+                model.userMinimise(kind);
+                return 0;
+            case SC_RESTORE:
+                if (IsIconic(hwnd)) {
+                    model.userRestore(kind);
+                    return 0;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        break;
+    case WM_WINDOWPOSCHANGED:
+        if (rendering_ == 0) onWindowMoved(kind, hwnd);
+        break;
+    case WM_QUERYENDSESSION:
+        if (kind == ui::WindowKind::Main) return program.sessionEndQuery() ? TRUE : FALSE;
+        break;
+    case WM_HOTKEY:
+        program.hotkeyMessage(static_cast<std::intptr_t>(wp));
+        return 0;
+    case kMsgTray:
+        program.trayMouse(kind, LOWORD(lp));
+        return 0;
+    case kMsgDestroy:
+        program.destroyDelivered(kind);
+        return 0;
+    case WM_TIMER: {
+        const std::size_t count = win(kind).controls.size();
+        if (wp >= kTimerIdBase && wp - kTimerIdBase < count)
+            model.timerTick(ui::CtlRef(kind, static_cast<int>(wp - kTimerIdBase)));
+        return 0;
+    }
+    case WM_ACTIVATE: {
+        NativeWindow& w = win(kind);
+        if (LOWORD(wp) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(hwnd, focus)) w.lastFocus = focus;
+        } else if (w.lastFocus && IsWindow(w.lastFocus) && IsWindowVisible(w.lastFocus)) {
+            SetFocus(w.lastFocus);
+        }
+        return 0;
+    }
+    default:
+        if (msg == taskbarCreated_ && taskbarCreated_ != 0) reAddTrayIcons();
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+LRESULT Win32Frontend::onCommand(ui::WindowKind kind, HWND, WPARAM wp, LPARAM lp) {
+    HWND from = reinterpret_cast<HWND>(lp);
+    int index = 0;
+    if (rendering_ != 0 || !controlOf(kind, from, index)) return 0;
+    const ui::CtlRef ref(kind, index);
+    ui::Model& model = program_->model();
+    switch (ui::windowDef(kind).controls[static_cast<std::size_t>(index)].kind) {
+    case ui::Kind::Button:
+    case ui::Kind::Check:
+    case ui::Kind::Radio:
+        if (HIWORD(wp) == BN_CLICKED) model.userClick(ref);
+        break;
+    case ui::Kind::Edit:
+        if (HIWORD(wp) == EN_CHANGE) model.userEdited(ref, narrow(ctl::text(from)));
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+LRESULT Win32Frontend::onNotify(ui::WindowKind kind, HWND, WPARAM, LPARAM lp) {
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+    int index = 0;
+    ui::Model& model = program_->model();
+    if (hdr->code == UDN_DELTAPOS && spinOf(kind, hdr->hwndFrom, index)) {
+        const auto* ud = reinterpret_cast<const NMUPDOWN*>(lp);
+        if (rendering_ == 0 && ud->iDelta != 0)
+            model.userSpin(ui::CtlRef(kind, index), ud->iDelta > 0);
+        return 1; // the up-down keeps no position of its own
+    }
+    if (hdr->code == TCN_SELCHANGE && controlOf(kind, hdr->hwndFrom, index)) {
+        const ui::CtlRef tab(kind, index);
+        if (rendering_ == 0) model.userSelectPage(tab, ctl::tabCurrent(hdr->hwndFrom));
+        // Whatever the model made of it, the strip shows the model's page.
+        if (model.alive(kind) && ctl::tabCurrent(hdr->hwndFrom) != model.currentPage(tab))
+            controlChanged(tab, ui::Prop::Page);
+        return 0;
+    }
+    return 0;
+}
+
+LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    int index = 0;
+    if (controlOf(kind, reinterpret_cast<HWND>(lp), index) &&
+        ui::windowDef(kind).controls[static_cast<std::size_t>(index)].greenBackground) {
+        HDC dc = reinterpret_cast<HDC>(wp);
+        SetBkColor(dc, RGB(128, 224, 0));
+        return reinterpret_cast<LRESULT>(green_);
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// Moves and minimising that the user (or the shell) did, not the front end.
+void Win32Frontend::onWindowMoved(ui::WindowKind kind, HWND hwnd) {
+    ui::Model& model = program_->model();
+    if (!model.alive(kind) || !IsWindowVisible(hwnd)) return;
+    const bool minimised = model.positionState(kind) == 2;
+    if (IsIconic(hwnd)) {
+        if (!minimised) model.userMinimise(kind);
+        return;
+    }
+    if (minimised) {
+        model.userRestore(kind);
+        return;
+    }
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    const RECT known = normalRect(kind);
+    if (r.left != known.left || r.top != known.top)
+        model.userMoved(kind, scale_.logical(r.left), scale_.logical(r.top));
+}
+
+bool Win32Frontend::preTranslate(MSG& msg) {
+    if (!program_ || !msg.hwnd) return false;
+    HWND top = GetAncestor(msg.hwnd, GA_ROOT);
+    ui::WindowKind kind{};
+    if (!kindOf(top, kind)) return false;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && ui::windowDef(kind).escCloses) {
+        program_->escPressed(kind);
+        return true;
+    }
+    // Tab, Shift+Tab, Space on a button, Enter on a focused button: the dialog keys.
+    return IsDialogMessageW(top, &msg) != FALSE;
+}
+
+LRESULT CALLBACK Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                         DWORD_PTR data) {
+    auto* self = reinterpret_cast<Win32Frontend*>(data);
+    ui::CtlRef ref(ui::WindowKind::Main, 0);
+    switch (msg) {
+    case WM_CHAR:
+        // The typing filter; pasted text does not come this way and is not filtered.
+        if (self->program_ && self->locate(hwnd, ref) &&
+            !self->program_->model().acceptsChar(ref, static_cast<unsigned>(wp)))
+            return 0;
+        break;
+    case WM_KEYDOWN:
+        // The arrow keys work the spin button of a one-line box.
+        if ((wp == VK_UP || wp == VK_DOWN) && self->program_ && self->locate(hwnd, ref)) {
+            const ui::ControlDef& d =
+                ui::windowDef(ref.window).controls[static_cast<std::size_t>(ref.index)];
+            if (d.spin && !d.multiline) {
+                self->program_->model().userSpin(ref, wp == VK_UP);
+                return 0;
+            }
+        }
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(hwnd, editProc, id);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK Win32Frontend::labelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                          DWORD_PTR data) {
+    auto* self = reinterpret_cast<Win32Frontend*>(data);
+    ui::CtlRef ref(ui::WindowKind::Main, 0);
+    if (msg == kMsgFeedback) {
+        if (self->program_ && self->locate(hwnd, ref))
+            self->program_->labelFeedback(ref, static_cast<std::intptr_t>(wp),
+                                          static_cast<std::intptr_t>(lp));
+        return 0;
+    }
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, labelProc, id);
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+} // namespace kestrune::win32
