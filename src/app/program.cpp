@@ -1,0 +1,164 @@
+#include "app/program.h"
+
+#include "app/handlers.h"
+#include "settings/settings.h"
+#include "ui/tray.h"
+
+namespace kestrune {
+
+Program::Program(Platform& platform, ui::Frontend& frontend)
+    : platform_(platform), model_(frontend, *this), hotkeys_(frontend) {}
+
+bool Program::start() {
+    // The run directory is fixed once, and the current directory follows it.
+    runDirectory_ = runDirectoryOf(platform_.modulePath());
+    platform_.setCurrentDirectory(runDirectory_);
+    vars_ = ProgramVariables{};
+    // Saves and loads always name the program folder's close.ini, never a bare file name
+    // that the profile functions would look for elsewhere.
+    vars_.settingsDir = dirWithBackslash();
+
+    if (!model_.create(WindowKind::Main)) return false;
+    mainCreated(*this);
+    // The controls show what the user saved, when there is a saved file.
+    if (settingsFileExists(*this)) loadSettings(*this);
+    model_.positionChanged(WindowKind::Main);
+    model_.setVisible(WindowKind::Main, true);
+    loopRunning_ = true;
+    return true;
+}
+
+void Program::cleanUp() {
+    ++cleanUpRuns_;
+    vars_.settingsDir.clear();
+    vars_.alarmText.clear();
+    vars_.customProcessName.clear();
+    vars_.warningDir.clear();
+}
+
+void Program::openWindow(WindowKind kind) {
+    ui::WindowState& w = model_.window(kind);
+    if (w.alive && !w.pendingDestroy) {
+        // Already open: brought forward, its created handler does not run again.
+        if (model_.positionState(kind) == 2)
+            model_.setPositionState(kind, 0);
+        else
+            model_.frontend().activateWindow(kind);
+        return;
+    }
+    if (w.alive) {
+        ui::setTrayIcon(*this, kind, std::nullopt, "");
+        model_.destroy(kind);
+    }
+    if (!model_.create(kind)) return;
+    switch (kind) {
+    case WindowKind::Main: mainCreated(*this); break;
+    case WindowKind::Warning: warningCreated(*this); break;
+    case WindowKind::Alarm: alarmWindowCreated(*this); break;
+    }
+    if (!model_.alive(kind)) return;
+    model_.positionChanged(kind);
+    model_.setVisible(kind, true);
+}
+
+void Program::destroyWindow(WindowKind kind) {
+    ui::WindowState& w = model_.window(kind);
+    if (!w.alive || w.pendingDestroy) return;
+    w.pendingDestroy = true;
+    model_.frontend().postDestroy(kind);
+}
+
+void Program::destroyDelivered(WindowKind kind) {
+    ui::WindowState& w = model_.window(kind);
+    if (!w.alive || !w.pendingDestroy) return; // already replaced by a new window
+    ui::setTrayIcon(*this, kind, std::nullopt, "");
+    model_.destroy(kind);
+    endRule();
+}
+
+void Program::endRule() {
+    for (int k = 0; k < ui::kWindowKinds; ++k)
+        if (model_.alive(static_cast<WindowKind>(k))) return;
+    if (loopRunning_ && !quitRequested_) {
+        quitRequested_ = true;
+        model_.frontend().quit();
+    }
+}
+
+void Program::closeRequest(WindowKind kind) {
+    if (!model_.alive(kind)) return;
+    if (kind == WindowKind::Main) {
+        mainCanClose(*this); // answers false: the window only hides
+        return;
+    }
+    ui::setTrayIcon(*this, kind, std::nullopt, "");
+    model_.destroy(kind);
+    endRule();
+}
+
+void Program::escPressed(WindowKind kind) {
+    if (ui::windowDef(kind).escCloses) closeRequest(kind);
+}
+
+bool Program::sessionEndQuery() {
+    if (!model_.alive(WindowKind::Main)) return true; // no window left that can refuse
+    return mainCanClose(*this);
+}
+
+void Program::trayMouse(WindowKind kind, unsigned mouseMessage) {
+    int argument = 0;
+    switch (mouseMessage) {
+    case 0x0202: argument = 1; break; // WM_LBUTTONUP
+    case 0x0203: argument = 2; break; // WM_LBUTTONDBLCLK
+    case 0x0205:                      // WM_RBUTTONUP
+    case 0x007B: argument = 3; break; // WM_CONTEXTMENU
+    default: return;
+    }
+    if (kind == WindowKind::Main && model_.alive(kind)) mainTrayEvent(*this, argument);
+}
+
+void Program::hotkeyMessage(std::intptr_t id) { hotkeys_.deliver(id); }
+
+void Program::labelFeedback(CtlRef label, std::intptr_t a, std::intptr_t b) {
+    if (label == CtlRef(MainCtl::标签5) && model_.alive(WindowKind::Main))
+        mainFeedback(*this, a, b);
+}
+
+void Program::onClick(CtlRef ctl) {
+    switch (ctl.window) {
+    case WindowKind::Main:
+        switch (static_cast<MainCtl>(ctl.index)) {
+        case MainCtl::单选框_指定时间: timeOfDayModeClicked(*this); break;
+        case MainCtl::单选框_倒计时: countdownModeClicked(*this); break;
+        case MainCtl::确定按钮: startCountdown(*this); break;
+        case MainCtl::应用: weeklySwitch(*this); break;
+        case MainCtl::保存: saveSettings(*this); break;
+        case MainCtl::按钮_定时保存: armAlarm(*this); break;
+        case MainCtl::按钮_进程名保存: saveProcessName(*this); break;
+        case MainCtl::按钮_隐藏: hideClicked(*this); break;
+        case MainCtl::按钮1: destroyWindow(WindowKind::Main); break;
+        default: break;
+        }
+        break;
+    case WindowKind::Warning:
+        if (ctl == CtlRef(WarningCtl::按钮1)) powerOffNowClicked(*this);
+        if (ctl == CtlRef(WarningCtl::按钮2)) giveUpClicked(*this);
+        break;
+    case WindowKind::Alarm:
+        if (ctl == CtlRef(AlarmCtl::按钮1)) destroyWindow(WindowKind::Alarm);
+        break;
+    }
+}
+
+void Program::onTick(CtlRef timer) {
+    if (timer == CtlRef(MainCtl::时钟1)) shutdownTick(*this);
+    else if (timer == CtlRef(MainCtl::时钟2)) refreshClockLine(*this);
+    else if (timer == CtlRef(MainCtl::时钟3)) alarmTick(*this);
+    else if (timer == CtlRef(WarningCtl::时钟1)) warningTick(*this);
+}
+
+void Program::onPositionChanged(WindowKind kind) {
+    if (kind == WindowKind::Main) mainPositionChanged(*this);
+}
+
+} // namespace kestrune

@@ -1,0 +1,136 @@
+#include "platform/sim/scenario.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "text/gbk.h"
+
+namespace kestrune::sim {
+
+Scenario::Scenario() : program_(std::make_unique<Program>(os_, os_)) { os_.attach(program_.get()); }
+
+bool Scenario::start() {
+    // The program's folder exists: the program file lies in it.
+    std::filesystem::create_directories(os_.hostPath(os_.module).parent_path());
+    const bool ok = program_->start();
+    settingsPath_ = dirWithBackslashOf(runDirectoryOf(os_.module)) + "close.ini";
+    settle();
+    return ok;
+}
+
+ui::CtlRef Scenario::ctl(std::string_view name, ui::WindowKind w) {
+    const int i = ui::findControl(w, name);
+    if (i < 0) throw std::invalid_argument("no control " + std::string(name));
+    return ui::CtlRef(w, i);
+}
+
+void Scenario::settle() {
+    os_.pump();
+    if (os_.quitCalled && !exited_) {
+        exited_ = true;
+        program_->cleanUp();
+    }
+}
+
+void Scenario::click(std::string_view name, ui::WindowKind w) {
+    model().userClick(ctl(name, w));
+    settle();
+}
+
+void Scenario::type(std::string_view name, std::string_view chars, ui::WindowKind w) {
+    const ui::CtlRef c = ctl(name, w);
+    for (std::size_t i = 0; i < chars.size();) {
+        const std::size_t n = gbk::charLen(chars, i);
+        const unsigned ch = n == 2 ? 0x4E00u : static_cast<unsigned char>(chars[i]);
+        if (model().acceptsChar(c, ch)) {
+            if (ch == 0x08) {
+                Text t = model().text(c);
+                if (!t.empty()) t.pop_back();
+                model().userEdited(c, t);
+            } else {
+                model().userEdited(c, model().text(c) + std::string(chars.substr(i, n)));
+            }
+        }
+        i += n;
+    }
+    settle();
+}
+
+void Scenario::paste(std::string_view name, std::string_view text, ui::WindowKind w) {
+    model().userEdited(ctl(name, w), Text(text));
+    settle();
+}
+
+void Scenario::spin(std::string_view name, bool up, ui::WindowKind w) {
+    model().userSpin(ctl(name, w), up);
+    settle();
+}
+
+void Scenario::selectPage(std::string_view tab, int page) {
+    model().userSelectPage(ctl(tab), page);
+    settle();
+}
+
+void Scenario::esc(ui::WindowKind w) {
+    program_->escPressed(w);
+    settle();
+}
+
+void Scenario::closeBox(ui::WindowKind w) {
+    program_->closeRequest(w);
+    settle();
+}
+
+void Scenario::minimise(ui::WindowKind w) {
+    model().userMinimise(w);
+    settle();
+}
+
+void Scenario::moveTo(ui::WindowKind w, int x, int y) {
+    model().userMoved(w, x, y);
+    settle();
+}
+
+void Scenario::trayMouse(unsigned mouseMessage) {
+    program_->trayMouse(ui::WindowKind::Main, mouseMessage);
+    settle();
+}
+
+void Scenario::pressF9() {
+    for (const auto& [id, vk] : os_.hotkeys)
+        if (vk == ui::kVkF9) program_->hotkeyMessage(id);
+    settle();
+}
+
+bool Scenario::sessionEndQuery() {
+    const bool ok = program_->sessionEndQuery();
+    settle();
+    return ok;
+}
+
+void Scenario::advance(double seconds) {
+    os_.advance(seconds);
+    settle();
+}
+
+bool Scenario::visible(std::string_view name, ui::WindowKind w) { return model().visible(ctl(name, w)); }
+
+const Text& Scenario::caption(std::string_view name, ui::WindowKind w) {
+    return model().caption(ctl(name, w));
+}
+
+bool Scenario::checked(std::string_view name, ui::WindowKind w) {
+    return model().checked(ctl(name, w));
+}
+
+int Scenario::period(std::string_view name, ui::WindowKind w) {
+    return model().period(ctl(name, w));
+}
+
+const Text& Scenario::trayTip() {
+    static const Text none;
+    return os_.trayCalls.empty() ? none : os_.trayCalls.back().tip;
+}
+
+} // namespace kestrune::sim

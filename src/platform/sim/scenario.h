@@ -1,0 +1,69 @@
+// Drives the program on the simulated platform as a user would, and shows what a user sees.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "app/program.h"
+#include "platform/sim/sim_platform.h"
+
+namespace kestrune::sim {
+
+class Scenario {
+public:
+    Scenario();
+    // Starts the program: the module path and the clock are set on os() before.
+    bool start();
+
+    SimPlatform& os() { return os_; }
+    Program& program() { return *program_; }
+    ui::Model& model() { return program_->model(); }
+    ProgramVariables& vars() { return program_->vars(); }
+
+    // A control by its definition name, in MainWindow unless told.
+    static ui::CtlRef ctl(std::string_view name, ui::WindowKind w = ui::WindowKind::Main);
+
+    // Acting.
+    void click(std::string_view name, ui::WindowKind w = ui::WindowKind::Main);
+    // Types the characters of a GBK text one by one; the typing filter may drop some.
+    void type(std::string_view name, std::string_view chars, ui::WindowKind w = ui::WindowKind::Main);
+    // Replaces a box's content as a paste over a selection would (not filtered).
+    void paste(std::string_view name, std::string_view text, ui::WindowKind w = ui::WindowKind::Main);
+    void spin(std::string_view name, bool up, ui::WindowKind w = ui::WindowKind::Main);
+    void selectPage(std::string_view tab, int page);
+    void esc(ui::WindowKind w);
+    void closeBox(ui::WindowKind w);
+    void minimise(ui::WindowKind w = ui::WindowKind::Main);
+    void moveTo(ui::WindowKind w, int x, int y);
+    void trayMouse(unsigned mouseMessage);
+    void trayClick() { trayMouse(0x0202); }
+    void pressF9();
+    bool sessionEndQuery();
+    void advance(double seconds);
+
+    // Seeing.
+    bool visible(ui::WindowKind w) { return model().visible(w); }
+    bool alive(ui::WindowKind w) { return model().alive(w); }
+    bool visible(std::string_view name, ui::WindowKind w = ui::WindowKind::Main);
+    const Text& caption(std::string_view name, ui::WindowKind w = ui::WindowKind::Main);
+    const Text& text(std::string_view name, ui::WindowKind w = ui::WindowKind::Main) {
+        return caption(name, w);
+    }
+    bool checked(std::string_view name, ui::WindowKind w = ui::WindowKind::Main);
+    int period(std::string_view name, ui::WindowKind w = ui::WindowKind::Main);
+    bool trayShown() { return model().window(ui::WindowKind::Main).trayShown; }
+    const Text& trayTip();
+    bool exited() const { return exited_; }
+    int exitCode() const { return 0; }
+    const Text& settingsPath() const { return settingsPath_; }
+
+private:
+    void settle(); // delivers posted requests, and ends the program when its loop quits
+
+    SimPlatform os_;
+    std::unique_ptr<Program> program_;
+    bool exited_ = false;
+    Text settingsPath_;
+};
+
+} // namespace kestrune::sim

@@ -1,0 +1,139 @@
+// The shutdown tick, the weekly switch and the countdown entry.
+#include <cstdint>
+
+#include "app/clock.h"
+#include "app/handlers.h"
+
+namespace kestrune {
+namespace {
+
+constexpr std::string_view kStatusPrefix = "\xb9\xd8\xbb\xfa\xca\xb1\xbc\xe4\xce\xaa"; // 关机时间为
+constexpr std::string_view kSwitchOn = "\xb9\xd8\xb1\xd5\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa"; // 关闭自动关机
+constexpr std::string_view kSwitchOff = "\xbf\xaa\xc6\xf4\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa"; // 开启自动关机
+constexpr std::string_view kNoEvent = "\xce\xde\xb9\xd8\xbb\xfa\xca\xc2\xbc\xfe"; // 无关机事件
+
+// The weekday boxes by weekday number (1 = Sunday ... 7 = Saturday).
+constexpr MainCtl kDayBox[8] = {MainCtl::选择框7, MainCtl::选择框7, MainCtl::选择框1,
+                                MainCtl::选择框2, MainCtl::选择框3, MainCtl::选择框4,
+                                MainCtl::选择框5, MainCtl::选择框6};
+
+bool weeklySwitchOn(Program& p) {
+    return sameText(p.model().caption(MainCtl::应用), kSwitchOn) == 0;
+}
+
+bool dayTicked(Program& p, int weekday) {
+    return weekday >= 1 && weekday <= 7 && p.model().checked(kDayBox[weekday]);
+}
+
+// Whole days since the epoch of the date-time scale: the calendar day of a firing.
+std::int64_t calendarDay(DateTime t) {
+    const DateFields f = fieldsOf(t);
+    return static_cast<std::int64_t>(makeDateTime(f.year, f.month, f.day, 0, 0, 0));
+}
+
+} // namespace
+
+void shutdownTick(Program& p) {
+    ui::Model& m = p.model();
+    ProgramVariables& v = p.vars();
+
+    // The countdown is measured against its deadline, not counted in ticks, so late ticks
+    // and sleep do not stretch it.
+    if (v.countdownArmed) {
+        const std::int64_t leftMs = v.countdownDeadlineMs - p.platform().monotonicMs();
+        const std::int64_t left = leftMs > 0 ? (leftMs + 999) / 1000 : -((-leftMs) / 1000);
+        v.remainingSeconds = static_cast<std::int32_t>(
+            left > INT32_MAX ? INT32_MAX : (left < INT32_MIN ? INT32_MIN : left));
+    }
+
+    const Text hour = m.text(MainCtl::编辑框1);
+    const Text minute = m.text(MainCtl::编辑框2);
+    const Text second = m.text(MainCtl::编辑框3);
+    m.setCaption(MainCtl::标签7, joinTexts({kStatusPrefix, hour, ":", minute, ":", second}));
+
+    bool open = false;
+    // The time of day counts only while the weekly switch is on and today is ticked, once a
+    // calendar day for the same set time.
+    if (weeklySwitchOn(p)) {
+        const DateTime now = currentDateTime(p.platform());
+        const std::int32_t setHour = textToInt(m.text(MainCtl::编辑框1));
+        const std::int32_t setMinute = textToInt(m.text(MainCtl::编辑框2));
+        const std::int32_t setSecond = textToInt(m.text(MainCtl::编辑框3));
+        const std::int64_t day = calendarDay(now);
+        const bool firedAlready = v.weeklyFiredDay == day && v.weeklyFiredHour == setHour &&
+                                  v.weeklyFiredMinute == setMinute;
+        if (dayTicked(p, weekdayOf(now)) && hourOf(now) == setHour &&
+            minuteOf(now) == setMinute && secondOf(now) >= setSecond && !firedAlready) {
+            v.weeklyFiredDay = day;
+            v.weeklyFiredHour = setHour;
+            v.weeklyFiredMinute = setMinute;
+            open = true;
+        }
+    }
+    // The countdown counts only while one is armed, in every hour.
+    if (v.countdownArmed && v.remainingSeconds < 60) {
+        v.countdownArmed = false;
+        open = true;
+    }
+
+    if (open) p.openWindow(WindowKind::Warning);
+    if (!weeklySwitchOn(p) && !v.countdownArmed) m.setPeriod(MainCtl::时钟1, 0);
+}
+
+void weeklySwitch(Program& p) {
+    ui::Model& m = p.model();
+    if (sameText(m.caption(MainCtl::应用), kSwitchOff) == 0)
+        m.setCaption(MainCtl::应用, Text(kSwitchOn));
+    else if (sameText(m.caption(MainCtl::应用), kSwitchOn) == 0)
+        m.setCaption(MainCtl::应用, Text(kSwitchOff));
+
+    if (weeklySwitchOn(p)) {
+        // The tick runs while the switch is on, so every ticked day is looked at; today, when
+        // ticked, is looked at at once.
+        m.setPeriod(MainCtl::时钟1, 1000);
+        if (dayTicked(p, weekdayOf(currentDateTime(p.platform())))) shutdownTick(p);
+    } else {
+        m.setCaption(MainCtl::标签7, Text(kNoEvent));
+        p.vars().countdownArmed = false;
+        m.setPeriod(MainCtl::时钟1, 0);
+    }
+}
+
+void timeOfDayModeClicked(Program& p) {
+    ui::Model& m = p.model();
+    m.setVisible(MainCtl::选择夹1, true);
+    m.setVisible(MainCtl::按钮_定时保存, true);
+    m.setVisible(MainCtl::选择夹2, false);
+    m.setVisible(MainCtl::确定按钮, false);
+    m.setVisible(MainCtl::保存, true);
+}
+
+void countdownModeClicked(Program& p) {
+    ui::Model& m = p.model();
+    m.setVisible(MainCtl::选择夹1, false);
+    m.setVisible(MainCtl::按钮_定时保存, false);
+    m.setVisible(MainCtl::保存, false);
+    m.setVisible(MainCtl::选择夹2, true);
+    m.setSpinUpper(MainCtl::时, 71);
+    m.setVisible(MainCtl::确定按钮, true);
+    p.vars().scheduleMode = 2;
+}
+
+void startCountdown(Program& p) {
+    ui::Model& m = p.model();
+    ProgramVariables& v = p.vars();
+    v.countdownHours = textToInt(m.text(MainCtl::时));
+    v.countdownMinutes = textToInt(m.text(MainCtl::分));
+    v.countdownSeconds = textToInt(m.text(MainCtl::秒));
+    if (v.scheduleMode != 2) return;
+    if (v.countdownHours < 0 || v.countdownHours > 71 || v.countdownMinutes < 0 ||
+        v.countdownMinutes > 59 || v.countdownSeconds < 0 || v.countdownSeconds > 59)
+        return; // ignored without a word
+    v.remainingSeconds = v.countdownHours * 3600 + v.countdownMinutes * 60 + v.countdownSeconds;
+    v.countdownArmed = true;
+    v.countdownDeadlineMs =
+        p.platform().monotonicMs() + static_cast<std::int64_t>(v.remainingSeconds) * 1000;
+    m.setPeriod(MainCtl::时钟1, 1000);
+}
+
+} // namespace kestrune

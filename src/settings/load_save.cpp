@@ -1,0 +1,101 @@
+// Moving the settings between MainWindow's controls and close.ini.
+#include <array>
+
+#include "app/handlers.h"
+#include "settings/settings.h"
+
+namespace kestrune {
+namespace {
+
+constexpr std::string_view kDays = "\xb9\xd8\xbb\xfa\xc1\xd0\xb1\xed";      // 关机列表
+constexpr std::string_view kTime = "\xb9\xd8\xbb\xfa\xca\xb1\xbc\xe4";      // 关机时间
+constexpr std::string_view kLead = "\xcc\xe1\xd0\xd1\xca\xb1\xbc\xe4";      // 提醒时间
+constexpr std::string_view kAction = "\xb9\xd8\xbb\xfa\xb2\xd9\xd7\xf7";    // 关机操作
+constexpr std::string_view kHourKey = "\xd0\xa1\xca\xb1";                   // 小时
+constexpr std::string_view kMinuteKey = "\xb7\xd6\xd6\xd3";                 // 分钟
+constexpr std::string_view kSecondKey = "\xc3\xeb";                         // 秒
+constexpr std::string_view kActionKey = "\xb9\xd8\xbb\xfa\xb7\xbd\xca\xbd"; // 关机方式
+constexpr std::string_view kBadTime =
+    "\xca\xb1\xbc\xe4\xca\xe4\xc8\xeb\xb8\xf1\xca\xbd\xb2\xbb\xd5\xfd\xc8\xb7\xa3\xac\xc7\xeb\xd6"
+    "\xd8\xd0\xc2\xca\xe4\xc8\xeb"; // 时间输入格式不正确，请重新输入
+constexpr std::string_view kInfo = "\xd0\xc5\xcf\xa2\xa3\xba"; // 信息：
+
+struct Day {
+    std::string_view key;
+    MainCtl box;
+};
+constexpr std::array<Day, 7> kDayKeys = {{
+    {"\xd0\xc7\xc6\xda\xd2\xbb", MainCtl::选择框1}, // 星期一
+    {"\xd0\xc7\xc6\xda\xb6\xfe", MainCtl::选择框2}, // 星期二
+    {"\xd0\xc7\xc6\xda\xc8\xfd", MainCtl::选择框3}, // 星期三
+    {"\xd0\xc7\xc6\xda\xcb\xc4", MainCtl::选择框4}, // 星期四
+    {"\xd0\xc7\xc6\xda\xce\xe5", MainCtl::选择框5}, // 星期五
+    {"\xd0\xc7\xc6\xda\xc1\xf9", MainCtl::选择框6}, // 星期六
+    {"\xd0\xc7\xc6\xda\xc8\xd5", MainCtl::选择框7}, // 星期日
+}};
+
+// The action radio buttons by code; a load checks one and unchecks the other two in order.
+struct Action {
+    std::string_view code;
+    MainCtl on, off1, off2;
+};
+constexpr std::array<Action, 3> kActions = {{
+    {"1", MainCtl::单选框1, MainCtl::单选框2, MainCtl::单选框3},
+    {"2", MainCtl::单选框2, MainCtl::单选框1, MainCtl::单选框3},
+    {"3", MainCtl::单选框3, MainCtl::单选框2, MainCtl::单选框1},
+}};
+
+Text read(Program& p, std::string_view section, std::string_view key, std::string_view def) {
+    return readSetting(p.platform(), settingsPath(p), section, key, def);
+}
+
+void write(Program& p, std::string_view section, std::string_view key, std::string_view value) {
+    writeSetting(p.platform(), settingsPath(p), section, key, value);
+}
+
+} // namespace
+
+bool settingsFileExists(Program& p) {
+    return p.platform().readFile(settingsPath(p)).has_value();
+}
+
+void loadSettings(Program& p) {
+    ui::Model& m = p.model();
+    p.vars().settingsDir = p.dirWithBackslash();
+    for (const Day& d : kDayKeys)
+        if (sameText(read(p, kDays, d.key, "N"), "Y") == 0) m.setChecked(d.box, 1);
+    m.setText(MainCtl::编辑框1, read(p, kTime, kHourKey, "00"));
+    m.setText(MainCtl::编辑框2, read(p, kTime, kMinuteKey, "00"));
+    m.setText(MainCtl::编辑框3, read(p, kTime, kSecondKey, "00"));
+    m.setText(MainCtl::编辑框4, read(p, kLead, kSecondKey, "30"));
+    for (const Action& a : kActions) {
+        if (sameText(read(p, kAction, kActionKey, ""), a.code) == 0) {
+            m.setChecked(a.on, 1);
+            m.setChecked(a.off1, 0);
+            m.setChecked(a.off2, 0);
+        }
+    }
+}
+
+void saveSettings(Program& p) {
+    ui::Model& m = p.model();
+    for (const Day& d : kDayKeys)
+        write(p, kDays, d.key, m.checked(d.box) ? "Y" : "N");
+    // Written in the order 1, 2, 3, each when its button is checked.
+    for (const Action& a : kActions)
+        if (m.checked(a.on)) write(p, kAction, kActionKey, a.code);
+    const std::int32_t hour = textToInt(m.text(MainCtl::编辑框1));
+    const std::int32_t minute = textToInt(m.text(MainCtl::编辑框2));
+    const std::int32_t second = textToInt(m.text(MainCtl::编辑框3));
+    if (hour < 0 || hour > 23 || minute > 59 || minute < 0 || second > 59 || second < 0) {
+        p.platform().messageBox(Text(kBadTime), Text(kInfo));
+    } else {
+        write(p, kTime, kHourKey, intText(hour));
+        write(p, kTime, kMinuteKey, intText(minute));
+        write(p, kTime, kSecondKey, intText(second));
+    }
+    // The box may have gone with the window while the message box was shown.
+    if (m.alive(WindowKind::Main)) write(p, kLead, kSecondKey, m.text(MainCtl::编辑框4));
+}
+
+} // namespace kestrune

@@ -1,0 +1,65 @@
+// MainWindow's own handlers: hiding into the notification area and coming back on F9.
+#include "app/handlers.h"
+#include "ui/tray.h"
+
+namespace kestrune {
+namespace {
+
+constexpr std::string_view kTipHidden = "Kestrune\xc8\xed\xbc\xfe"; // Kestrune软件
+constexpr std::string_view kTipClicked = "Kestrune";
+
+void showTrayIcon(Program& p, std::string_view tip) {
+    ui::setTrayIcon(p, WindowKind::Main, ui::trayIconImage(), tip);
+}
+
+} // namespace
+
+void mainCreated(Program& p) {
+    p.vars().hotkeyId = p.hotkeys().registerHotkey(WindowKind::Main, MainCtl::标签5, 0, ui::kVkF9);
+}
+
+bool mainCanClose(Program& p) {
+    showTrayIcon(p, kTipHidden);
+    p.model().setVisible(WindowKind::Main, false);
+    return false;
+}
+
+void mainPositionChanged(Program& p) {
+    ui::Model& m = p.model();
+    if (m.positionState(WindowKind::Main) == 2) {
+        showTrayIcon(p, kTipHidden);
+        m.setVisible(WindowKind::Main, false);
+    }
+    const int state = m.positionState(WindowKind::Main);
+    if (state == 0 || state == 1) ui::setTrayIcon(p, WindowKind::Main, std::nullopt, "");
+}
+
+void mainTrayEvent(Program& p, int argument) {
+    ui::Model& m = p.model();
+    if (argument != 1) return;
+    if (!m.visible(WindowKind::Main)) {
+        m.setVisible(WindowKind::Main, true);
+        m.setPositionState(WindowKind::Main, 0);
+    } else {
+        m.setVisible(WindowKind::Main, false);
+        showTrayIcon(p, kTipClicked);
+    }
+}
+
+void hideClicked(Program& p) {
+    // Without F9 the icon is the only way back.
+    if (p.vars().hotkeyId == 0) showTrayIcon(p, kTipHidden);
+    p.model().setVisible(WindowKind::Main, false);
+}
+
+void mainFeedback(Program& p, std::intptr_t a, std::intptr_t /*b*/) {
+    ui::Model& m = p.model();
+    if (a == p.vars().hotkeyId) {
+        m.setVisible(WindowKind::Main, true);
+        m.setPositionState(WindowKind::Main, 1);
+    }
+    refreshClockLine(p);
+    loadSettings(p);
+}
+
+} // namespace kestrune

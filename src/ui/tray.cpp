@@ -1,0 +1,50 @@
+#include "ui/tray.h"
+
+#include "text/gbk.h"
+#include "ui/ico.h"
+#include "ui/tray_image.h"
+
+namespace kestrune::ui {
+
+std::span<const std::uint8_t> trayIconImage() { return {kTrayIconImage, sizeof kTrayIconImage}; }
+
+namespace {
+
+OsHandle makeIcon(Frontend& fe, std::span<const std::uint8_t> image) {
+    for (int width : {16, 32}) {
+        if (const auto chosen = chooseIconImage(image, width)) {
+            if (const OsHandle icon =
+                    fe.createIcon(chosen->data, chosen->size, chosen->width, chosen->height))
+                return icon;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void setTrayIcon(Program& p, WindowKind kind, std::optional<std::span<const std::uint8_t>> image,
+                 std::string_view tip) {
+    Frontend& fe = p.model().frontend();
+    WindowState& w = p.model().window(kind);
+    const OsHandle icon = image ? makeIcon(fe, *image) : 0;
+    // Cut at a character boundary so the tip never ends in half a character.
+    const Text cut(gbk::cutAt(tip, kTipBytes));
+    if (icon != 0) {
+        if (!w.trayShown) {
+            fe.notifyIcon(TrayOp::Add, kind, icon, cut.c_str());
+        } else {
+            fe.notifyIcon(TrayOp::Modify, kind, icon, cut.c_str());
+            fe.destroyIcon(w.trayIcon);
+        }
+        w.trayShown = true; // a failing shell call is ignored
+        w.trayIcon = icon;
+    } else if (w.trayShown) {
+        fe.notifyIcon(TrayOp::Delete, kind, w.trayIcon, "");
+        fe.destroyIcon(w.trayIcon);
+        w.trayShown = false;
+        w.trayIcon = 0;
+    }
+}
+
+} // namespace kestrune::ui

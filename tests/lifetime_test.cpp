@@ -1,0 +1,117 @@
+// Start-up, closing, quitting and the end of the program.
+#include "support/run.h"
+
+namespace kestrune::test {
+namespace {
+
+struct Lifetime : ::testing::Test {
+    sim::Scenario s;
+    void SetUp() override { ASSERT_TRUE(s.start()); }
+    int created(const char* window) {
+        int n = 0;
+        for (const auto& c : s.os().calls) n += c == std::string("CreateWindow ") + window;
+        return n;
+    }
+};
+
+TEST_F(Lifetime, CloseBoxOnlyHidesMainWindowIntoTheNotificationArea) {
+    s.closeBox(kMain);
+    EXPECT_TRUE(s.alive(kMain));
+    EXPECT_FALSE(s.visible(kMain));
+    EXPECT_TRUE(s.trayShown());
+    EXPECT_EQ(s.trayTip(), gbk("Kestrune软件"));
+    s.advance(2);
+    EXPECT_FALSE(s.caption("标签2").empty()); // its timers go on
+    EXPECT_FALSE(s.exited());
+}
+
+TEST_F(Lifetime, QuitWithNoOtherWindowEndsTheProgramAndCleansUpOnce) {
+    s.closeBox(kMain);
+    s.trayClick(); // shown again, icon still up
+    ASSERT_TRUE(s.trayShown());
+    s.program().vars().alarmText = "note";
+    s.click("按钮1");
+    EXPECT_TRUE(s.exited());
+    EXPECT_FALSE(s.alive(kMain));
+    EXPECT_EQ(s.os().trayCalls.back().op, ui::TrayOp::Delete);
+    EXPECT_TRUE(s.os().liveIcons.empty());
+    EXPECT_EQ(s.program().cleanUpRuns(), 1);
+    EXPECT_TRUE(s.vars().alarmText.empty());
+    EXPECT_EQ(s.exitCode(), 0);
+}
+
+TEST_F(Lifetime, SessionEndIsRefusedAndHidesMainWindow) {
+    EXPECT_FALSE(s.sessionEndQuery());
+    EXPECT_FALSE(s.visible(kMain));
+    EXPECT_TRUE(s.trayShown());
+    EXPECT_FALSE(s.exited());
+}
+
+TEST_F(Lifetime, OpeningAnOpenWindowNeitherCreatesASecondNorRestartsIt) {
+    s.program().openWindow(kWarning);
+    s.advance(3);
+    const auto left = s.vars().warningSecondsLeft;
+    s.program().openWindow(kWarning);
+    EXPECT_EQ(created("WarningWindow"), 1);
+    EXPECT_EQ(s.vars().warningSecondsLeft, left);
+    // A minimised one is restored.
+    s.minimise(kWarning);
+    EXPECT_EQ(s.model().positionState(kWarning), 2);
+    s.program().openWindow(kWarning);
+    EXPECT_EQ(s.model().positionState(kWarning), 0);
+    EXPECT_EQ(created("WarningWindow"), 1);
+}
+
+TEST_F(Lifetime, OpeningAWindowWhoseDestructionIsPendingReplacesIt) {
+    s.program().openWindow(kWarning);
+    s.advance(3);
+    s.model().userClick(s.ctl("按钮2", kWarning)); // destruction queued, not delivered yet
+    s.program().openWindow(kWarning);
+    s.os().pump();
+    EXPECT_TRUE(s.alive(kWarning));
+    EXPECT_EQ(created("WarningWindow"), 2);
+    EXPECT_EQ(s.vars().warningSecondsLeft, 30); // its created handler ran again
+}
+
+TEST_F(Lifetime, QuitWhileTheWarningCountsLetsItFinish) {
+    s.program().openWindow(kWarning);
+    s.click("按钮1");
+    EXPECT_FALSE(s.alive(kMain));
+    EXPECT_FALSE(s.exited());
+    s.advance(30);
+    EXPECT_EQ(s.os().callsStartingWith("ExitWindowsEx"), std::vector<std::string>{"ExitWindowsEx 12 0"});
+    s.click("按钮2", kWarning);
+    EXPECT_TRUE(s.exited());
+    EXPECT_EQ(s.program().cleanUpRuns(), 1);
+}
+
+TEST_F(Lifetime, QuitWhileTheAlarmIsOpenRunsUntilItCloses) {
+    s.program().openWindow(kAlarm);
+    s.click("按钮1");
+    EXPECT_FALSE(s.exited());
+    s.esc(kAlarm);
+    EXPECT_TRUE(s.exited());
+}
+
+TEST_F(Lifetime, CloseBoxDestroysTheOtherWindows) {
+    s.program().openWindow(kWarning);
+    s.program().openWindow(kAlarm);
+    s.closeBox(kWarning);
+    EXPECT_FALSE(s.alive(kWarning));
+    s.esc(kAlarm);
+    EXPECT_FALSE(s.alive(kAlarm));
+    s.esc(kMain); // Esc does not close MainWindow
+    EXPECT_TRUE(s.visible(kMain));
+    EXPECT_FALSE(s.exited());
+}
+
+TEST(LifetimeStart, MainWindowThatCannotBeCreatedEndsWithoutTheLoop) {
+    sim::Scenario s;
+    s.os().windowCreationFails = true;
+    EXPECT_FALSE(s.start());
+    EXPECT_EQ(s.program().cleanUpRuns(), 0);
+    EXPECT_FALSE(s.os().quitCalled);
+}
+
+} // namespace
+} // namespace kestrune::test

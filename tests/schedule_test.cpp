@@ -1,0 +1,279 @@
+// The weekly schedule and the countdown, from the user's clicks to the warning.
+#include "support/run.h"
+
+namespace kestrune::test {
+namespace {
+
+struct Schedule : ::testing::Test {
+    sim::Scenario s;
+    int warnings() {
+        int n = 0;
+        for (const auto& c : s.os().calls) n += c == "CreateWindow WarningWindow";
+        return n;
+    }
+    void setTime(const char* h, const char* m, const char* sec) {
+        s.paste("编辑框1", h);
+        s.paste("编辑框2", m);
+        s.paste("编辑框3", sec);
+    }
+    void countdown(const char* h, const char* m, const char* sec) {
+        s.click("单选框_倒计时");
+        s.paste("时", h);
+        s.paste("分", m);
+        s.paste("秒", sec);
+        s.click("确定按钮");
+    }
+};
+
+TEST_F(Schedule, AWeekOfWorkdaysFiresOnceOnEachAtTheSetSecond) {
+    s.os().writeHostFile("D:\\Tools\\Clock\\close.ini",
+                         iniLines({"[提醒时间]", "秒=30", "[关机操作]", "关机方式=2"}));
+    s.os().setLocalTime(2026, 12, 6, 10, 0, 0); // a Sunday
+    ASSERT_TRUE(s.start());
+    for (auto day : {"选择框1", "选择框2", "选择框3", "选择框4", "选择框5"}) s.click(day);
+    setTime("21", "00", "00");
+    s.click("应用");
+    EXPECT_EQ(s.caption("应用"), gbk("关闭自动关机"));
+    EXPECT_EQ(s.period("时钟1"), 1000);
+
+    int fired = 0;
+    for (int day = 0; day < 8; ++day) {
+        // Up to a few seconds before 21:00 nothing opens.
+        const auto now = s.os().localNow();
+        const double toEvening = ((20 - now.hour) * 3600 + (59 - now.minute) * 60 + (57 - now.second));
+        const int before = warnings();
+        s.advance(toEvening);
+        ASSERT_EQ(warnings(), before) << "day " << day;
+        s.advance(3); // to 21:00:00
+        const bool workday = day >= 1 && day <= 5;
+        ASSERT_EQ(warnings(), before + (workday ? 1 : 0)) << "day " << day;
+        if (workday) {
+            ++fired;
+            EXPECT_EQ(s.os().localNow().hour, 21);
+            EXPECT_EQ(s.os().localNow().second, 0);
+            if (day == 3) {
+                s.advance(10);
+                s.click("按钮2", kWarning); // given up: no restart that day
+            } else {
+                s.advance(30);
+                EXPECT_EQ(s.os().callsStartingWith("ExitWindowsEx").back(), "ExitWindowsEx 6 0");
+                s.click("按钮2", kWarning);
+            }
+        }
+        // On through the night to the next morning.
+        const int after = warnings();
+        const auto t = s.os().localNow();
+        s.advance((23 - t.hour) * 3600 + (59 - t.minute) * 60 + (60 - t.second) + 10 * 3600);
+        ASSERT_EQ(warnings(), after) << "day " << day;
+    }
+    EXPECT_EQ(fired, 5);
+    EXPECT_EQ(s.os().callsStartingWith("ExitWindowsEx").size(), 4u);
+    EXPECT_EQ(s.caption("应用"), gbk("关闭自动关机"));
+}
+
+TEST_F(Schedule, SwitchingOnOutsideTheSetHourOpensNothingUntilTheSetTime) {
+    s.os().setLocalTime(2026, 12, 7, 14, 0, 0); // a Monday
+    ASSERT_TRUE(s.start());
+    s.click("选择框1");
+    s.click("应用");
+    EXPECT_FALSE(s.alive(kWarning));
+    EXPECT_EQ(s.caption("标签7"), gbk("关机时间为21:00:00"));
+    s.advance(7 * 3600 - 1);
+    EXPECT_FALSE(s.alive(kWarning));
+    s.advance(1);
+    EXPECT_TRUE(s.alive(kWarning));
+}
+
+TEST_F(Schedule, SwitchingOnWithinTheSetMinuteOpensAtOnceAndOnlyOnce) {
+    s.os().setLocalTime(2026, 12, 7, 21, 0, 10);
+    ASSERT_TRUE(s.start());
+    s.click("选择框1");
+    s.click("应用");
+    EXPECT_TRUE(s.alive(kWarning));
+    s.click("按钮2", kWarning);
+    s.advance(40);
+    EXPECT_FALSE(s.alive(kWarning)); // given up: the same minute does not fire again
+    EXPECT_EQ(warnings(), 1);
+}
+
+TEST_F(Schedule, TheSetTimeIsReadAtEveryTickAndAsTyped) {
+    s.os().setLocalTime(2026, 12, 7, 21, 10, 0);
+    ASSERT_TRUE(s.start());
+    s.click("选择框1");
+    setTime("21", "30", "00");
+    s.click("应用");
+    EXPECT_FALSE(s.alive(kWarning));
+    EXPECT_EQ(s.caption("标签7"), gbk("关机时间为21:30:00"));
+    setTime("9", "5", "0");
+    s.advance(1);
+    EXPECT_EQ(s.caption("标签7"), gbk("关机时间为9:5:0"));
+    setTime("21", "10", "30");
+    s.advance(28);
+    EXPECT_FALSE(s.alive(kWarning));
+    s.advance(1);
+    EXPECT_TRUE(s.alive(kWarning));
+    EXPECT_EQ(s.os().localNow().second, 30);
+}
+
+TEST_F(Schedule, AnUntickedDayNeverFiresAndSwitchingOffStopsTheTick) {
+    s.os().setLocalTime(2026, 12, 7, 20, 59, 0); // Monday, only Tuesday ticked
+    ASSERT_TRUE(s.start());
+    s.click("选择框2");
+    s.click("应用");
+    s.advance(120);
+    EXPECT_EQ(warnings(), 0);
+    s.click("应用");
+    EXPECT_EQ(s.caption("应用"), gbk("开启自动关机"));
+    EXPECT_EQ(s.caption("标签7"), gbk("无关机事件"));
+    EXPECT_EQ(s.period("时钟1"), 0);
+}
+
+TEST_F(Schedule, HourBoxThatIsNoNumberCountsAsMidnightHour) {
+    s.os().setLocalTime(2026, 12, 7, 0, 0, 5);
+    ASSERT_TRUE(s.start());
+    s.click("选择框1");
+    setTime("abc", "00", "00");
+    s.click("应用");
+    EXPECT_EQ(s.caption("标签7"), gbk("关机时间为abc:00:00"));
+    EXPECT_TRUE(s.alive(kWarning));
+}
+
+TEST_F(Schedule, CountdownEntryAcceptsOnlyTheValidRanges) {
+    ASSERT_TRUE(s.start());
+    struct Case {
+        const char *h, *m, *sec;
+        bool valid;
+        int total;
+    };
+    const Case cases[] = {
+        {"2", "30", "0", true, 9000},  {"71", "59", "59", true, 259199}, {"72", "0", "0", false, 0},
+        {"0", "60", "0", false, 0},    {"0", "0", "60", false, 0},       {"-1", "0", "0", false, 0},
+        {"1.5", "", "abc", true, 3600},
+    };
+    for (const Case& c : cases) {
+        s.vars().remainingSeconds = -7;
+        s.vars().countdownArmed = false;
+        countdown(c.h, c.m, c.sec);
+        EXPECT_EQ(s.vars().countdownArmed, c.valid) << c.h << ":" << c.m << ":" << c.sec;
+        EXPECT_EQ(s.vars().remainingSeconds, c.valid ? c.total : -7);
+        EXPECT_EQ(s.text("时"), c.h); // the boxes keep their texts
+        s.click("应用");
+        s.click("应用"); // off again: disarms and stops
+    }
+    EXPECT_EQ(s.vars().scheduleMode, 2);
+}
+
+TEST_F(Schedule, RadioButtonsSwitchBetweenTheTwoPages) {
+    ASSERT_TRUE(s.start());
+    s.click("单选框_倒计时");
+    EXPECT_FALSE(s.visible("选择夹1"));
+    EXPECT_FALSE(s.visible("按钮_定时保存"));
+    EXPECT_FALSE(s.visible("保存"));
+    EXPECT_TRUE(s.visible("选择夹2"));
+    EXPECT_TRUE(s.visible("时"));
+    EXPECT_TRUE(s.visible("确定按钮"));
+    EXPECT_TRUE(s.visible("应用"));
+    EXPECT_EQ(s.model().spinUpper(s.ctl("时")), 71);
+    s.click("单选框_指定时间");
+    EXPECT_TRUE(s.visible("选择夹1"));
+    EXPECT_TRUE(s.visible("按钮_定时保存"));
+    EXPECT_TRUE(s.visible("保存"));
+    EXPECT_FALSE(s.visible("选择夹2"));
+    EXPECT_FALSE(s.visible("确定按钮"));
+    EXPECT_EQ(s.vars().scheduleMode, 2);
+    EXPECT_EQ(s.model().spinUpper(s.ctl("时")), 71);
+}
+
+TEST_F(Schedule, CountdownOpensTheWarningWith59SecondsLeft) {
+    s.os().setLocalTime(2026, 12, 7, 10, 0, 0);
+    ASSERT_TRUE(s.start());
+    countdown("0", "2", "0");
+    s.advance(60);
+    EXPECT_FALSE(s.alive(kWarning));
+    s.advance(1);
+    EXPECT_TRUE(s.alive(kWarning));
+    EXPECT_EQ(s.vars().remainingSeconds, 59);
+    EXPECT_EQ(s.period("时钟1"), 0);
+}
+
+TEST_F(Schedule, ShortCountdownsAlwaysGoThroughTheWarning) {
+    for (const char* sec : {"0", "1", "5"}) {
+        sim::Scenario t;
+        ASSERT_TRUE(t.start());
+        t.click("单选框_倒计时");
+        t.paste("秒", sec);
+        t.click("确定按钮");
+        t.advance(1);
+        EXPECT_TRUE(t.alive(kWarning)) << sec;
+        EXPECT_TRUE(t.os().callsStartingWith("ExitWindowsEx").empty()) << sec;
+    }
+}
+
+TEST_F(Schedule, CountdownStartedDuringTheSetHourIsHonoured) {
+    s.os().setLocalTime(2026, 12, 7, 21, 10, 0);
+    ASSERT_TRUE(s.start());
+    countdown("0", "1", "30");
+    s.advance(30);
+    EXPECT_FALSE(s.alive(kWarning));
+    s.advance(1);
+    EXPECT_TRUE(s.alive(kWarning));
+}
+
+TEST_F(Schedule, LateTicksDoNotStretchACountdown) {
+    ASSERT_TRUE(s.start());
+    s.os().lateMs = 16;
+    countdown("3", "0", "0");
+    const std::int64_t start = s.os().monotonicMs();
+    while (!s.alive(kWarning)) s.advance(1);
+    const std::int64_t elapsed = s.os().monotonicMs() - start;
+    // Opens within one tick of 59 seconds before the deadline.
+    EXPECT_GE(elapsed, (3 * 3600 - 60) * 1000);
+    EXPECT_LE(elapsed, (3 * 3600 - 59) * 1000 + 1016);
+}
+
+TEST_F(Schedule, SleepAcrossTheDeadlineOpensTheWarningAtWake) {
+    ASSERT_TRUE(s.start());
+    countdown("1", "0", "0");
+    s.advance(10);
+    s.os().stallMs(2 * 3600 * 1000);
+    EXPECT_FALSE(s.alive(kWarning));
+    s.advance(0.001);
+    EXPECT_TRUE(s.alive(kWarning));
+}
+
+TEST_F(Schedule, ANewCountdownReplacesARunningOneWithoutRestartingTheTick) {
+    ASSERT_TRUE(s.start());
+    countdown("1", "0", "0");
+    s.advance(0.5);
+    const auto due = s.os().timerDue;
+    s.click("确定按钮"); // same boxes again
+    EXPECT_EQ(s.os().timerDue, due);
+    EXPECT_EQ(s.vars().remainingSeconds, 3600);
+}
+
+TEST_F(Schedule, SwitchingTheWeeklyScheduleOffDisarmsACountdown) {
+    s.os().setLocalTime(2026, 12, 7, 10, 0, 0);
+    ASSERT_TRUE(s.start());
+    countdown("0", "2", "0");
+    s.click("应用");
+    s.click("应用");
+    EXPECT_EQ(s.period("时钟1"), 0);
+    s.advance(300);
+    EXPECT_FALSE(s.alive(kWarning));
+}
+
+TEST_F(Schedule, WeeklyAndCountdownShareOneTick) {
+    s.os().setLocalTime(2026, 12, 7, 10, 0, 0);
+    ASSERT_TRUE(s.start());
+    countdown("0", "5", "0");
+    s.click("选择框1");
+    s.click("应用");
+    EXPECT_EQ(s.vars().remainingSeconds, 300); // the direct tick costs the countdown nothing
+    s.advance(241);
+    EXPECT_TRUE(s.alive(kWarning));
+    s.click("按钮2", kWarning);
+    EXPECT_EQ(s.period("时钟1"), 1000); // the weekly switch is still on
+}
+
+} // namespace
+} // namespace kestrune::test

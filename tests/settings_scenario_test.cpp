@@ -1,0 +1,185 @@
+// Saving MainWindow's settings to close.ini and loading them back, as a user does.
+#include "support/run.h"
+
+namespace kestrune::test {
+namespace {
+
+constexpr const char* kIni = "D:\\Tools\\Clock\\close.ini";
+
+struct Settings : ::testing::Test {
+    sim::Scenario s;
+    std::string file() { return s.os().readHostFile(kIni).value_or("<none>"); }
+};
+
+TEST_F(Settings, FirstSaveWritesTheWorkedExampleByteForByte) {
+    ASSERT_TRUE(s.start());
+    for (auto day : {"选择框1", "选择框2", "选择框3", "选择框4", "选择框5"}) s.click(day);
+    s.click("保存");
+    EXPECT_EQ(file(), iniLines({"[关机列表]", "星期一=Y", "星期二=Y", "星期三=Y", "星期四=Y",
+                                "星期五=Y", "星期六=N", "星期日=N", "[关机操作]", "关机方式=1",
+                                "[关机时间]", "小时=21", "分钟=0", "秒=0", "[提醒时间]", "秒=10"}));
+    EXPECT_TRUE(s.os().messageBoxes.empty());
+}
+
+TEST_F(Settings, AnInvalidHourShowsTheMessageAndKeepsTheSavedTime) {
+    s.os().writeHostFile(kIni, iniLines({"[关机时间]", "小时=20", "分钟=15", "秒=0"}));
+    ASSERT_TRUE(s.start());
+    std::string lineAtOpen, lineAtClose;
+    s.os().onMessageBox = [&](sim::SimPlatform& os) {
+        lineAtOpen = s.caption("标签2");
+        os.advance(3); // the clock line goes on while the box is shown
+        lineAtClose = s.caption("标签2");
+    };
+    s.click("选择框6");
+    s.click("单选框2");
+    s.paste("编辑框1", "24");
+    s.paste("编辑框4", "45");
+    s.click("保存");
+    ASSERT_EQ(s.os().messageBoxes.size(), 1u);
+    EXPECT_EQ(s.os().messageBoxes[0].text, gbk("时间输入格式不正确，请重新输入"));
+    EXPECT_EQ(s.os().messageBoxes[0].caption, gbk("信息："));
+    EXPECT_NE(lineAtOpen, lineAtClose);
+    EXPECT_EQ(file(), iniLines({"[关机时间]", "小时=20", "分钟=15", "秒=0", "[关机列表]",
+                                "星期一=N", "星期二=N", "星期三=N", "星期四=N", "星期五=N",
+                                "星期六=Y", "星期日=N", "[关机操作]", "关机方式=2", "[提醒时间]",
+                                "秒=45"}));
+}
+
+TEST_F(Settings, TimesAreWrittenAsNumbersAndLoadedBackSo) {
+    ASSERT_TRUE(s.start());
+    struct Case {
+        const char *h, *m, *sec;
+        const char *savedH, *savedM, *savedS;
+    };
+    const Case cases[] = {
+        {"07", "00", "05", "7", "0", "5"},
+        {"", "abc", "0", "0", "0", "0"},
+        {"\xa3\xb2\xa3\xb1", " 9", "59x", "21", "9", "59"}, // full-width 21
+    };
+    for (const Case& c : cases) {
+        s.paste("编辑框1", c.h);
+        s.paste("编辑框2", c.m);
+        s.paste("编辑框3", c.sec);
+        s.click("保存");
+        const std::string expected = gbk("[关机时间]\r\n小时=") + c.savedH + gbk("\r\n分钟=") +
+                                     c.savedM + gbk("\r\n秒=") + c.savedS + "\r\n";
+        EXPECT_NE(file().find(expected), std::string::npos) << c.savedH;
+        s.pressF9();
+        EXPECT_EQ(s.text("编辑框1"), c.savedH);
+        EXPECT_EQ(s.text("编辑框2"), c.savedM);
+        EXPECT_EQ(s.text("编辑框3"), c.savedS);
+    }
+}
+
+TEST_F(Settings, EmptyLeadTimeAndNoActionButton) {
+    ASSERT_TRUE(s.start());
+    s.paste("编辑框4", "");
+    s.model().setChecked(s.ctl("单选框1"), 0);
+    s.click("保存");
+    EXPECT_NE(file().find(gbk("[提醒时间]\r\n秒=\r\n")), std::string::npos);
+    EXPECT_EQ(file().find(gbk("关机操作")), std::string::npos);
+}
+
+TEST_F(Settings, LoadNeverUnchecksADayAndKeepsTheActionForOtherValues) {
+    s.os().writeHostFile(kIni, iniLines({"[关机列表]", "星期三=N", "星期四=y", "星期五=YES",
+                                         "星期一=Y", "[关机操作]", "关机方式=9"}));
+    ASSERT_TRUE(s.start());
+    EXPECT_TRUE(s.checked("选择框1"));
+    EXPECT_FALSE(s.checked("选择框4"));
+    EXPECT_FALSE(s.checked("选择框5"));
+    s.click("选择框3");
+    s.click("单选框3");
+    s.pressF9();
+    EXPECT_TRUE(s.checked("选择框3"));
+    EXPECT_TRUE(s.checked("单选框3"));
+    EXPECT_FALSE(s.checked("单选框1"));
+}
+
+TEST_F(Settings, HandWrittenValuesAreShownAsTheyAre) {
+    s.os().writeHostFile(kIni, iniLines({"[关机时间]", "小时=99", "分钟=", "[提醒时间]", "秒=abc",
+                                         "[关机操作]", "关机方式=3"}));
+    ASSERT_TRUE(s.start());
+    EXPECT_EQ(s.text("编辑框1"), "99");
+    EXPECT_EQ(s.text("编辑框2"), "");
+    EXPECT_EQ(s.text("编辑框3"), "00");
+    EXPECT_EQ(s.text("编辑框4"), "abc");
+    EXPECT_TRUE(s.checked("单选框3"));
+    EXPECT_FALSE(s.checked("单选框1"));
+}
+
+TEST_F(Settings, ALongValueComesBackCutTo10239Bytes) {
+    const std::string longValue(12000, '7');
+    s.os().writeHostFile(kIni, gbk("[提醒时间]\r\n秒=") + longValue + "\r\n");
+    ASSERT_TRUE(s.start());
+    EXPECT_EQ(s.text("编辑框4"), std::string(10239, '7'));
+}
+
+TEST_F(Settings, WithoutAFileStartUpKeepsTheInitialValuesAndF9LoadsDefaults) {
+    ASSERT_TRUE(s.start());
+    EXPECT_EQ(s.text("编辑框1"), "21");
+    EXPECT_EQ(s.text("编辑框2"), "00");
+    EXPECT_EQ(s.text("编辑框3"), "00");
+    EXPECT_EQ(s.text("编辑框4"), "10");
+    s.click("选择框2");
+    s.paste("编辑框1", "8");
+    s.pressF9();
+    EXPECT_EQ(s.text("编辑框1"), "00");
+    EXPECT_EQ(s.text("编辑框4"), "30");
+    EXPECT_TRUE(s.checked("选择框2"));
+    EXPECT_TRUE(s.checked("单选框1"));
+}
+
+TEST_F(Settings, SavedSettingsAreShownAtStartAndASaveBeforeF9WritesTheProgramFolder) {
+    {
+        sim::Scenario first;
+        ASSERT_TRUE(first.start());
+        first.click("选择框7");
+        first.paste("编辑框1", "6");
+        first.paste("编辑框4", "25");
+        first.click("单选框2");
+        first.click("保存");
+        EXPECT_TRUE(first.os().readHostFile(kIni).has_value());
+        EXPECT_FALSE(first.os().readHostFile("C:\\windows\\close.ini").has_value());
+        s.os().writeHostFile(kIni, *first.os().readHostFile(kIni));
+    }
+    ASSERT_TRUE(s.start());
+    EXPECT_TRUE(s.checked("选择框7"));
+    EXPECT_EQ(s.text("编辑框1"), "6");
+    EXPECT_EQ(s.text("编辑框2"), "0");
+    EXPECT_EQ(s.text("编辑框4"), "25");
+    EXPECT_TRUE(s.checked("单选框2"));
+    EXPECT_FALSE(s.checked("单选框1"));
+}
+
+TEST_F(Settings, AFailedSaveLeavesTheFileIntactAndALaterSaveWorks) {
+    s.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=12"}));
+    ASSERT_TRUE(s.start());
+    const std::string before = file();
+    s.paste("编辑框4", "40");
+    for (int fault = 0; fault < 4; ++fault) {
+        s.os().renameFails = fault == 0;
+        s.os().diskFull = fault == 1;
+        if (fault == 2) s.os().readOnlyFiles.insert(kIni);
+        if (fault == 3) s.os().readOnlyFolders.insert("D:\\Tools\\Clock");
+        s.click("保存");
+        EXPECT_EQ(file(), before) << fault;
+        EXPECT_TRUE(s.os().messageBoxes.empty());
+        s.os().readOnlyFiles.clear();
+        s.os().readOnlyFolders.clear();
+    }
+    s.os().renameFails = s.os().diskFull = false;
+    s.click("保存");
+    EXPECT_NE(file().find(gbk("秒=40")), std::string::npos);
+}
+
+TEST(SettingsPaths, ADriveRootProgramUsesTheRootsFile) {
+    sim::Scenario s;
+    s.os().module = "E:\\kestrune.exe";
+    s.os().writeHostFile("E:\\close.ini", iniLines({"[提醒时间]", "秒=44"}));
+    ASSERT_TRUE(s.start());
+    EXPECT_EQ(s.text("编辑框4"), "44");
+    EXPECT_EQ(s.vars().settingsDir, "E:\\");
+}
+
+} // namespace
+} // namespace kestrune::test

@@ -1,0 +1,135 @@
+// Hiding into the notification area and coming back, by icon clicks and by F9.
+#include "support/run.h"
+#include "ui/tray.h"
+
+namespace kestrune::test {
+namespace {
+
+constexpr unsigned kLButtonUp = 0x0202, kLButtonDblClk = 0x0203, kRButtonUp = 0x0205,
+                   kContextMenu = 0x007B, kMouseMove = 0x0200, kLButtonDown = 0x0201;
+
+struct Tray : ::testing::Test {
+    sim::Scenario s;
+    void SetUp() override { ASSERT_TRUE(s.start()); }
+};
+
+TEST_F(Tray, MinimiseHidesIntoTheIconAndAClickRestoresIt) {
+    s.moveTo(kMain, 100, 120);
+    s.minimise();
+    EXPECT_FALSE(s.visible(kMain));
+    EXPECT_TRUE(s.trayShown());
+    EXPECT_EQ(s.trayTip(), gbk("Kestrune软件"));
+    for (unsigned msg : {kMouseMove, kLButtonDown}) s.trayMouse(msg);
+    EXPECT_FALSE(s.visible(kMain));
+    s.trayMouse(kLButtonUp);
+    EXPECT_TRUE(s.visible(kMain));
+    EXPECT_EQ(s.model().positionState(kMain), 0);
+    EXPECT_EQ(s.model().window(kMain).x, 100);
+    EXPECT_FALSE(s.trayShown());
+    EXPECT_EQ(s.os().trayCalls.back().op, ui::TrayOp::Delete);
+    EXPECT_TRUE(s.os().liveIcons.empty());
+}
+
+TEST_F(Tray, CloseBoxThenTwoClicksKeepsTheIconWithANewTip) {
+    s.closeBox(kMain);
+    s.trayClick();
+    EXPECT_TRUE(s.visible(kMain));
+    EXPECT_TRUE(s.trayShown());
+    s.trayClick();
+    EXPECT_FALSE(s.visible(kMain));
+    EXPECT_EQ(s.os().trayCalls.back().op, ui::TrayOp::Modify);
+    EXPECT_EQ(s.trayTip(), "Kestrune");
+    EXPECT_EQ(s.os().liveIcons.size(), 1u); // the replaced icon was destroyed
+}
+
+TEST_F(Tray, OnlyTheLeftButtonReleaseActs) {
+    s.closeBox(kMain);
+    for (unsigned msg : {kLButtonDblClk, kRButtonUp, kContextMenu}) s.trayMouse(msg);
+    EXPECT_FALSE(s.visible(kMain));
+    s.trayMouse(kLButtonUp);
+    EXPECT_TRUE(s.visible(kMain));
+}
+
+TEST_F(Tray, TheIconComesFromThe16PixelImage) {
+    s.closeBox(kMain);
+    ASSERT_FALSE(s.os().iconRequests.empty());
+    EXPECT_EQ(s.os().iconRequests.back().width, 16);
+    EXPECT_EQ(s.os().iconRequests.back().height, 16);
+}
+
+TEST_F(Tray, NoIconMeansRemoval) {
+    s.closeBox(kMain);
+    ASSERT_TRUE(s.trayShown());
+    s.os().iconCreationFails = true;
+    ui::setTrayIcon(s.program(), kMain, ui::trayIconImage(), "x");
+    EXPECT_FALSE(s.trayShown());
+    // Both widths were tried before giving up.
+    EXPECT_EQ(s.os().iconRequests.size(), 3u);
+}
+
+TEST_F(Tray, ALongTipIsCutTo62BytesAtACharacterBoundary) {
+    ui::setTrayIcon(s.program(), kMain, ui::trayIconImage(), std::string(70, 'a'));
+    EXPECT_EQ(s.trayTip(), std::string(62, 'a'));
+    const std::string tip = std::string(61, 'a') + gbk("软件");
+    ui::setTrayIcon(s.program(), kMain, ui::trayIconImage(), tip);
+    EXPECT_EQ(s.trayTip(), std::string(61, 'a'));
+}
+
+TEST_F(Tray, QuitRemovesAShownIcon) {
+    s.closeBox(kMain);
+    s.trayClick();
+    s.click("按钮1");
+    EXPECT_FALSE(s.trayShown());
+    EXPECT_TRUE(s.os().liveIcons.empty());
+}
+
+TEST_F(Tray, F9ShowsTheHiddenWindowCentredAndReloads) {
+    EXPECT_EQ(s.vars().hotkeyId, 33001);
+    EXPECT_EQ(s.os().callsStartingWith("RegisterHotKey"),
+              std::vector<std::string>{"RegisterHotKey 33001 0 120"});
+    s.os().writeHostFile("D:\\Tools\\Clock\\close.ini", iniLines({"[提醒时间]", "秒=17"}));
+    s.moveTo(kMain, 5, 5);
+    s.closeBox(kMain);
+    s.os().setLocalTime(2012, 10, 30, 14, 5, 9);
+    s.pressF9();
+    EXPECT_TRUE(s.visible(kMain));
+    EXPECT_EQ(s.model().window(kMain).x, (1280 - 387) / 2);
+    EXPECT_FALSE(s.trayShown()); // centring moved it
+    EXPECT_EQ(s.caption("标签2"), gbk("2012年10月30日14时5分9秒星期二"));
+    EXPECT_EQ(s.text("编辑框4"), "17");
+}
+
+TEST_F(Tray, F9OnACentredWindowKeepsTheIcon) {
+    s.closeBox(kMain);
+    s.trayClick();
+    s.pressF9();
+    EXPECT_TRUE(s.trayShown());
+}
+
+TEST_F(Tray, AFeedbackEventWithAnotherIdentifierReloadsWithoutShowing) {
+    s.click("按钮_隐藏");
+    EXPECT_FALSE(s.visible(kMain));
+    EXPECT_FALSE(s.trayShown()); // F9 works: no icon needed
+    s.paste("编辑框4", "55");
+    s.program().labelFeedback(s.ctl("标签5"), 12345, 0);
+    EXPECT_FALSE(s.visible(kMain));
+    EXPECT_EQ(s.text("编辑框4"), "30");
+    EXPECT_FALSE(s.caption("标签2").empty());
+}
+
+TEST(TrayWithoutF9, HideFallsBackToTheIcon) {
+    sim::Scenario s;
+    s.os().hotkeyRefused = true;
+    ASSERT_TRUE(s.start());
+    EXPECT_EQ(s.vars().hotkeyId, 0);
+    s.pressF9();
+    s.click("按钮_隐藏");
+    EXPECT_FALSE(s.visible(kMain));
+    EXPECT_TRUE(s.trayShown());
+    EXPECT_EQ(s.trayTip(), gbk("Kestrune软件"));
+    s.trayClick();
+    EXPECT_TRUE(s.visible(kMain));
+}
+
+} // namespace
+} // namespace kestrune::test

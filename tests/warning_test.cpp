@@ -1,0 +1,178 @@
+// WarningWindow's count, the programs it closes and the action it performs.
+#include "support/run.h"
+
+namespace kestrune::test {
+namespace {
+
+constexpr const char* kIni = "D:\\Tools\\Clock\\close.ini";
+
+struct Warning : ::testing::Test {
+    sim::Scenario s;
+    void open(std::initializer_list<std::string_view> ini) {
+        if (ini.size()) s.os().writeHostFile(kIni, iniLines(ini));
+        ASSERT_TRUE(s.start());
+        s.program().openWindow(kWarning);
+    }
+    std::vector<std::string> power() {
+        auto out = s.os().callsStartingWith("ExitWindowsEx");
+        for (auto& c : s.os().callsStartingWith("SetSystemPowerState")) out.push_back(c);
+        return out;
+    }
+    std::vector<std::string> lookedUp() {
+        std::vector<std::string> names;
+        for (const auto& c : s.os().callsStartingWith("FindWindow ")) names.push_back(c.substr(11));
+        return names;
+    }
+};
+
+TEST_F(Warning, CountsDownTheLeadTimeAndActsAtZero) {
+    open({"[提醒时间]", "秒=30", "[关机操作]", "关机方式=2"});
+    EXPECT_EQ(s.caption("标签1", kWarning), "");
+    struct Row {
+        int tick;
+        const char* left;
+        const char* close;
+        bool closes;
+        bool acts;
+    };
+    const Row rows[] = {
+        {1, "剩余时间：29秒", "本机P2P下载距离关闭还有：14秒", false, false},
+        {14, "剩余时间：16秒", "本机P2P下载距离关闭还有：1秒", false, false},
+        {15, "剩余时间：15秒", "本机P2P下载距离关闭还有：0秒", true, false},
+        {20, "剩余时间：10秒", "本机P2P下载距离关闭还有：-5秒", true, false},
+        {30, "剩余时间：0秒", "本机P2P下载距离关闭还有：-15秒", true, true},
+    };
+    int tick = 0;
+    for (const Row& r : rows) {
+        s.advance(r.tick - tick - 1);
+        const std::size_t looked = lookedUp().size();
+        s.advance(1);
+        tick = r.tick;
+        EXPECT_EQ(s.caption("标签1", kWarning), gbk(r.left)) << tick;
+        EXPECT_EQ(s.caption("标签2", kWarning), gbk(r.close)) << tick;
+        EXPECT_EQ(lookedUp().size() > looked, r.closes) << tick;
+        EXPECT_EQ(!power().empty(), r.acts) << tick;
+    }
+    EXPECT_EQ(power(), std::vector<std::string>{"ExitWindowsEx 6 0"});
+    EXPECT_EQ(s.period("时钟1", kWarning), 0);
+    s.advance(10);
+    EXPECT_EQ(power().size(), 1u);
+    EXPECT_TRUE(s.alive(kWarning)); // stays open after the action
+}
+
+TEST_F(Warning, ClosesTheDownloadProgramsInOrderEveryClosingTick) {
+    open({"[提醒时间]", "秒=16"});
+    s.click("按钮_进程名保存"); // empty custom name: the ninth call does nothing
+    s.advance(1);
+    const std::vector<std::string> expected = {
+        "QQDownload.exe", "Thunder.exe",   "ThunderPlatform.exe", "ThunderPlatform.exe",
+        "ThunderMinisite.exe", "RaySource.exe", "PeerAdapter.exe", "peer.exe"};
+    EXPECT_EQ(lookedUp(), expected);
+    s.advance(1);
+    EXPECT_EQ(lookedUp().size(), 16u);
+}
+
+TEST_F(Warning, EndsTheProgramsItFindsOnePerNamePerTick) {
+    s.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=10"}));
+    const auto thunder = s.os().startProcess("THUNDER.EXE");
+    const auto peer1 = s.os().startProcess("peer.exe");
+    const auto peer2 = s.os().startProcess("peer.exe");
+    const auto custom = s.os().startProcess("notepad.exe", gbk("无标题 - 记事本"));
+    ASSERT_TRUE(s.start());
+    s.selectPage("选择夹1", 2);
+    s.paste("编辑框_进程编辑框", gbk("无标题 - 记事本"));
+    s.click("按钮_进程名保存");
+    s.program().openWindow(kWarning);
+    s.advance(1);
+    EXPECT_EQ(s.caption("标签1", kWarning), gbk("剩余时间：9秒"));
+    EXPECT_EQ(s.caption("标签2", kWarning), gbk("本机P2P下载距离关闭还有：-6秒"));
+    EXPECT_FALSE(s.os().processAlive(thunder));
+    EXPECT_FALSE(s.os().processAlive(custom));
+    EXPECT_NE(s.os().processAlive(peer1), s.os().processAlive(peer2)); // one per call
+    s.advance(1);
+    EXPECT_FALSE(s.os().processAlive(peer1) || s.os().processAlive(peer2));
+    EXPECT_TRUE(s.os().processAlive(s.os().selfPid));
+}
+
+TEST_F(Warning, LeadTimesOfOneOrLessActInTheFirstTick) {
+    for (const char* lead : {"秒=1", "秒=0", "秒=-5", "秒=abc", "秒="}) {
+        sim::Scenario t;
+        t.os().writeHostFile(kIni, iniLines({"[提醒时间]", lead, "[关机操作]", "关机方式=3"}));
+        ASSERT_TRUE(t.start());
+        t.program().openWindow(kWarning);
+        t.advance(1);
+        EXPECT_EQ(t.caption("标签1", kWarning), gbk("剩余时间：0秒")) << lead;
+        EXPECT_EQ(t.caption("标签2", kWarning), gbk("本机P2P下载距离关闭还有：-15秒")) << lead;
+        EXPECT_EQ(t.os().callsStartingWith("ExitWindowsEx"),
+                  std::vector<std::string>{"ExitWindowsEx 4 0"})
+            << lead;
+        t.advance(5);
+        EXPECT_EQ(t.os().callsStartingWith("ExitWindowsEx").size(), 1u) << lead;
+        EXPECT_EQ(t.os().callsStartingWith("FindWindow QQDownload.exe").size(), 1u) << lead;
+    }
+}
+
+TEST_F(Warning, WithoutAFileTheLeadIs30AndTheActionIsPowerOff) {
+    open({});
+    s.advance(29);
+    EXPECT_TRUE(power().empty());
+    s.advance(1);
+    EXPECT_EQ(power(), std::vector<std::string>{"ExitWindowsEx 12 0"});
+}
+
+TEST_F(Warning, ActionCodesFromTheFile) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"关机方式=2", {"ExitWindowsEx 6 0"}},
+        {"关机方式=", {"ExitWindowsEx 12 0"}},
+        {"其他=1", {"ExitWindowsEx 12 0"}},
+        {"关机方式=7", {}},
+        {"关机方式=0", {}},
+        {"关机方式=4", {"SetSystemPowerState 1 1"}},
+        {"关机方式=5", {"SetSystemPowerState 0 1"}},
+    };
+    for (const Case& c : cases) {
+        sim::Scenario t;
+        t.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=2", "[关机操作]", c.line}));
+        ASSERT_TRUE(t.start());
+        t.program().openWindow(kWarning);
+        t.advance(2);
+        auto calls = t.os().callsStartingWith("ExitWindowsEx");
+        for (auto& x : t.os().callsStartingWith("SetSystemPowerState")) calls.push_back(x);
+        EXPECT_EQ(calls, c.calls) << c.line;
+    }
+}
+
+TEST_F(Warning, PowerOffNowAlwaysPowersOffWithoutClosingTheList) {
+    open({"[提醒时间]", "秒=10", "[关机操作]", "关机方式=2"});
+    s.click("按钮1", kWarning);
+    EXPECT_EQ(power(), std::vector<std::string>{"ExitWindowsEx 12 0"});
+    EXPECT_TRUE(lookedUp().empty());
+    EXPECT_FALSE(s.alive(kWarning));
+}
+
+TEST_F(Warning, GiveUpAndEscCloseWithoutAnAction) {
+    open({"[提醒时间]", "秒=5"});
+    s.advance(2);
+    s.click("按钮2", kWarning);
+    EXPECT_FALSE(s.alive(kWarning));
+    s.program().openWindow(kWarning);
+    s.advance(2);
+    s.esc(kWarning);
+    EXPECT_FALSE(s.alive(kWarning));
+    s.advance(10);
+    EXPECT_TRUE(power().empty());
+    // After the count reached 0, giving up only closes the window.
+    s.program().openWindow(kWarning);
+    s.advance(5);
+    ASSERT_EQ(power().size(), 1u);
+    s.click("按钮2", kWarning);
+    EXPECT_FALSE(s.alive(kWarning));
+    EXPECT_EQ(power().size(), 1u);
+}
+
+} // namespace
+} // namespace kestrune::test
