@@ -1,0 +1,166 @@
+// The schedules when the clock misbehaves: set back, jumping forward, daylight-saving changes,
+// sleep, late and coalesced ticks.
+#include "support/run.h"
+
+namespace kestrune::test {
+namespace {
+
+constexpr std::int64_t kHour = 3600 * 1000;
+
+struct ClockFaults : ::testing::Test {
+    sim::Scenario s;
+    int warnings() {
+        int n = 0;
+        for (const auto& c : s.os().calls) n += c == "CreateWindow WarningWindow";
+        return n;
+    }
+    // Weekly schedule with the given days ticked and set time, switched on now.
+    void weekly(std::initializer_list<const char*> days, const char* h, const char* m,
+                const char* sec) {
+        ASSERT_TRUE(s.start());
+        for (auto d : days) s.click(d);
+        s.paste("编辑框1", h);
+        s.paste("编辑框2", m);
+        s.paste("编辑框3", sec);
+        s.click("应用");
+    }
+    void closeWarning() {
+        if (s.alive(kWarning)) s.click("按钮2", kWarning);
+    }
+};
+
+TEST_F(ClockFaults, ClockSetBackAfterAFiringDoesNotFireAgainThatDay) {
+    s.os().setLocalTime(2026, 12, 7, 20, 59, 0); // Monday
+    weekly({"选择框1", "选择框2"}, "21", "00", "00");
+    s.advance(60);
+    ASSERT_EQ(warnings(), 1);
+    closeWarning();
+    s.os().jumpWallClock(-kHour);
+    s.advance(2 * 3600);
+    EXPECT_EQ(warnings(), 1);
+    s.advance(23 * 3600); // Tuesday 21:00 fires again
+    EXPECT_EQ(warnings(), 2);
+}
+
+TEST_F(ClockFaults, ClockJumpingPastTheSetTimeDoesNotFireLate) {
+    s.os().setLocalTime(2026, 12, 7, 20, 59, 50);
+    weekly({"选择框1", "选择框2"}, "21", "00", "00");
+    s.os().jumpWallClock(10 * 60 * 1000);
+    s.advance(3600);
+    EXPECT_EQ(warnings(), 0);
+    s.advance(23 * 3600);
+    EXPECT_EQ(warnings(), 1);
+}
+
+TEST_F(ClockFaults, SleepAcrossTheSetTimeDoesNotFireAtWake) {
+    s.os().setLocalTime(2026, 12, 7, 20, 0, 0);
+    weekly({"选择框1"}, "21", "00", "00");
+    s.os().stallMs(2 * kHour);
+    s.advance(60);
+    EXPECT_EQ(warnings(), 0);
+}
+
+// Central European rules on the last Sundays of March and October 2026: at 01:00 UTC the
+// local clock goes from 02:00 to 03:00 in spring, and from 03:00 back to 02:00 in autumn.
+std::int64_t utcMs(int y, int mo, int d, int h) {
+    sim::SimPlatform probe;
+    probe.setLocalTime(y, mo, d, h, 0, 0);
+    return probe.utcMs();
+}
+
+TEST_F(ClockFaults, ASetTimeInsideTheSkippedHourDoesNotFireThatDay) {
+    const std::int64_t change = utcMs(2026, 3, 29, 1);
+    s.os().utcOffsetMs = [change](std::int64_t utc) { return utc >= change ? 2 * kHour : kHour; };
+    s.os().setLocalTime(2026, 3, 29, 1, 0, 0); // Sunday
+    weekly({"选择框7", "选择框1"}, "2", "30", "00");
+    s.advance(2 * 3600);
+    EXPECT_EQ(s.os().localNow().hour, 4);
+    EXPECT_EQ(warnings(), 0);
+    s.advance(22 * 3600 + 30 * 60); // Monday 02:30
+    EXPECT_EQ(warnings(), 1);
+}
+
+TEST_F(ClockFaults, ASetTimeInsideTheRepeatedHourFiresOnce) {
+    const std::int64_t change = utcMs(2026, 10, 25, 1);
+    s.os().utcOffsetMs = [change](std::int64_t utc) { return utc >= change ? kHour : 2 * kHour; };
+    s.os().setLocalTime(2026, 10, 25, 1, 0, 0); // Sunday, summer time
+    weekly({"选择框7"}, "2", "30", "00");
+    s.advance(3600 + 30 * 60);
+    ASSERT_EQ(warnings(), 1);
+    closeWarning();
+    s.advance(2 * 3600); // through the second 02:30
+    EXPECT_EQ(warnings(), 1);
+}
+
+TEST_F(ClockFaults, MidnightDuringARunningScheduleFiresOnTheNextTickedDay) {
+    s.os().setLocalTime(2026, 12, 7, 23, 59, 50); // Monday
+    weekly({"选择框2"}, "0", "0", "5");
+    s.advance(14);
+    EXPECT_EQ(warnings(), 0);
+    s.advance(1);
+    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(s.os().localNow().day, 8);
+}
+
+TEST_F(ClockFaults, LateAndCoalescedTicksStillFireOnTheFirstTickAtOrPastTheSecond) {
+    s.os().setLocalTime(2026, 12, 7, 20, 59, 0);
+    s.os().lateMs = 16;
+    weekly({"选择框1"}, "21", "00", "00");
+    s.advance(55);
+    s.os().stallMs(5000); // a busy program: the ticks due meanwhile come as one
+    s.advance(2);
+    ASSERT_EQ(warnings(), 1);
+    const auto t = s.os().localNow();
+    EXPECT_EQ(t.hour, 21);
+    EXPECT_LE(t.second, 2);
+}
+
+TEST_F(ClockFaults, AlarmFiresOnTheFirstTickPastItsSecondWithLateTicks) {
+    s.os().setLocalTime(2026, 12, 7, 7, 29, 0);
+    s.os().lateMs = 16;
+    ASSERT_TRUE(s.start());
+    s.paste("编辑框7", "7");
+    s.paste("编辑框6", "30");
+    s.paste("编辑框5", "0");
+    s.click("按钮_定时保存");
+    while (!s.alive(kAlarm)) s.advance(0.001);
+    const auto t = s.os().localNow();
+    EXPECT_EQ(t.minute, 30);
+    EXPECT_EQ(t.second, 0);
+}
+
+TEST(Soak, ThirtyDaysOfScheduleAlarmAndClockLine) {
+    sim::Scenario s;
+    s.os().setLocalTime(2026, 12, 6, 6, 0, 0); // a Sunday
+    ASSERT_TRUE(s.start());
+    for (auto d : {"选择框1", "选择框2", "选择框3", "选择框4", "选择框5"}) s.click(d);
+    s.paste("编辑框1", "21");
+    s.click("应用");
+    s.paste("编辑框7", "7");
+    s.paste("编辑框6", "30");
+    s.paste("编辑框5", "0");
+    s.paste("编辑框8", "note");
+    s.click("按钮_定时保存");
+    int alarms = 0, warnings = 0;
+    for (int hour = 0; hour < 30 * 24; ++hour) {
+        s.advance(3600);
+        if (s.alive(kAlarm)) {
+            ++alarms;
+            s.click("按钮1", kAlarm);
+            s.click("按钮_定时保存"); // re-armed after each firing
+        }
+        if (s.alive(kWarning)) {
+            ++warnings;
+            s.click("按钮2", kWarning);
+        }
+        ASSERT_EQ(s.period("时钟1"), 1000);
+    }
+    EXPECT_EQ(alarms, 30);
+    EXPECT_EQ(warnings, 21); // the weekdays from 7 December 2026 to 4 January 2027
+    EXPECT_EQ(s.caption("标签2"), gbk("2027年1月5日6时星期二"));
+    EXPECT_TRUE(s.os().liveIcons.empty());
+    EXPECT_EQ(s.os().openHandles, 0);
+}
+
+} // namespace
+} // namespace kestrune::test
