@@ -4,8 +4,8 @@
 namespace kestrune::test {
 namespace {
 
-constexpr const char* kAlarmRecord = "D:\\Tools\\Clock\\\xbc\xc7\xca\xc2\xb1\xbe";  // ...\记事本
-constexpr const char* kProcessRecord = "D:\\Tools\\Clock\\\xbd\xf8\xb3\xcc";      // ...\进程
+constexpr const char* kAlarmRecord = "D:\\Tools\\Clock\\\xbc\xc7\xca\xc2\xb1\xbe"; // ...\记事本
+constexpr const char* kProcessRecord = "D:\\Tools\\Clock\\\xbd\xf8\xb3\xcc";       // ...\进程
 
 struct Alarm : ::testing::Test {
     sim::Scenario s;
@@ -22,7 +22,8 @@ struct Alarm : ::testing::Test {
     }
     int alarmWindows() {
         int n = 0;
-        for (const auto& c : s.os().calls) n += c == "CreateWindow AlarmWindow";
+        for (const auto& c : s.os().calls)
+            n += c == "CreateWindow AlarmWindow";
         return n;
     }
 };

@@ -11,14 +11,16 @@ struct ClockFaults : ::testing::Test {
     sim::Scenario s;
     int warnings() {
         int n = 0;
-        for (const auto& c : s.os().calls) n += c == "CreateWindow WarningWindow";
+        for (const auto& c : s.os().calls)
+            n += c == "CreateWindow WarningWindow";
         return n;
     }
     // Weekly schedule with the given days ticked and set time, switched on now.
     void weekly(std::initializer_list<const char*> days, const char* h, const char* m,
                 const char* sec) {
         ASSERT_TRUE(s.start());
-        for (auto d : days) s.click(d);
+        for (auto d : days)
+            s.click(d);
         s.paste("编辑框1", h);
         s.paste("编辑框2", m);
         s.paste("编辑框3", sec);
@@ -123,7 +125,8 @@ TEST_F(ClockFaults, AlarmFiresOnTheFirstTickPastItsSecondWithLateTicks) {
     s.paste("编辑框6", "30");
     s.paste("编辑框5", "0");
     s.click("按钮_定时保存");
-    while (!s.alive(kAlarm)) s.advance(0.001);
+    while (!s.alive(kAlarm))
+        s.advance(0.001);
     const auto t = s.os().localNow();
     EXPECT_EQ(t.minute, 30);
     EXPECT_EQ(t.second, 0);
@@ -133,7 +136,8 @@ TEST(Soak, ThirtyDaysOfScheduleAlarmAndClockLine) {
     sim::Scenario s;
     s.os().setLocalTime(2026, 12, 6, 6, 0, 0); // a Sunday
     ASSERT_TRUE(s.start());
-    for (auto d : {"选择框1", "选择框2", "选择框3", "选择框4", "选择框5"}) s.click(d);
+    for (auto d : {"选择框1", "选择框2", "选择框3", "选择框4", "选择框5"})
+        s.click(d);
     s.paste("编辑框1", "21");
     s.click("应用");
     s.paste("编辑框7", "7");

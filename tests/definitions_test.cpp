@@ -16,6 +16,7 @@ TEST(Definitions, MainWindowHoldsEveryControlInStackingOrder) {
     EXPECT_EQ(def.height, 272);
     int onTab1 = 0;
     const int tab1 = findControl(WindowKind::Main, "选择夹1");
-    for (const auto& c : def.controls) onTab1 += c.parent == tab1;
+    for (const auto& c : def.controls)
+        onTab1 += c.parent == tab1;
     EXPECT_EQ(onTab1, 26);
 }

@@ -9,7 +9,8 @@ struct Lifetime : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(s.start()); }
     int created(const char* window) {
         int n = 0;
-        for (const auto& c : s.os().calls) n += c == std::string("CreateWindow ") + window;
+        for (const auto& c : s.os().calls)
+            n += c == std::string("CreateWindow ") + window;
         return n;
     }
 };
@@ -79,7 +80,8 @@ TEST_F(Lifetime, QuitWhileTheWarningCountsLetsItFinish) {
     EXPECT_FALSE(s.alive(kMain));
     EXPECT_FALSE(s.exited());
     s.advance(30);
-    EXPECT_EQ(s.os().callsStartingWith("ExitWindowsEx"), std::vector<std::string>{"ExitWindowsEx 12 0"});
+    EXPECT_EQ(s.os().callsStartingWith("ExitWindowsEx"),
+              std::vector<std::string>{"ExitWindowsEx 12 0"});
     s.click("按钮2", kWarning);
     EXPECT_TRUE(s.exited());
     EXPECT_EQ(s.program().cleanUpRuns(), 1);

@@ -42,10 +42,12 @@ TEST_F(Model, SpinArrowsWrapAroundTheirLimits) {
         const char* after;
     };
     const Case cases[] = {
-        {"编辑框2", "59", true, "0"},  {"编辑框2", "0", false, "59"}, {"编辑框2", "abc", true, "1"},
-        {"编辑框2", "99", false, "59"}, {"编辑框2", "99", true, "0"},  {"编辑框2", "-5", true, "0"},
-        {"编辑框1", "23", true, "0"},  {"编辑框1", "0", false, "23"}, {"编辑框1", " +7x", true, "8"},
-        {"编辑框4", "10", false, "9"}, {"编辑框5", "", false, "59"},
+        {"编辑框2", "59", true, "0"},   {"编辑框2", "0", false, "59"},
+        {"编辑框2", "abc", true, "1"},  {"编辑框2", "99", false, "59"},
+        {"编辑框2", "99", true, "0"},   {"编辑框2", "-5", true, "0"},
+        {"编辑框1", "23", true, "0"},   {"编辑框1", "0", false, "23"},
+        {"编辑框1", " +7x", true, "8"}, {"编辑框4", "10", false, "9"},
+        {"编辑框5", "", false, "59"},
     };
     for (const Case& c : cases) {
         s.paste(c.box, c.before);
@@ -100,7 +102,8 @@ TEST_F(Model, HidingATabControlHidesEveryControlOfItsPagesAndKeepsItsPage) {
     int hidden = 0;
     for (std::size_t i = 0; i < controls.size(); ++i)
         if (controls[i].parent == tab) {
-            EXPECT_FALSE(s.model().visible(ui::CtlRef(kMain, static_cast<int>(i)))) << controls[i].name;
+            EXPECT_FALSE(s.model().visible(ui::CtlRef(kMain, static_cast<int>(i))))
+                << controls[i].name;
             ++hidden;
         }
     EXPECT_EQ(hidden, 26);

@@ -12,17 +12,23 @@ TEST(Power, CodesBecomeTheRightRequests) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {1, 2, {"ExitWindowsEx 12 0"}}, {1, 1, {"ExitWindowsEx 5 0"}},
-        {2, 2, {"ExitWindowsEx 6 0"}},  {3, 2, {"ExitWindowsEx 4 0"}},
-        {4, 2, {"SetSystemPowerState 1 1"}}, {5, 2, {"SetSystemPowerState 0 1"}},
-        {0, 2, {}}, {6, 2, {}}, {-1, 2, {}},
+        {1, 2, {"ExitWindowsEx 12 0"}},
+        {1, 1, {"ExitWindowsEx 5 0"}},
+        {2, 2, {"ExitWindowsEx 6 0"}},
+        {3, 2, {"ExitWindowsEx 4 0"}},
+        {4, 2, {"SetSystemPowerState 1 1"}},
+        {5, 2, {"SetSystemPowerState 0 1"}},
+        {0, 2, {}},
+        {6, 2, {}},
+        {-1, 2, {}},
     };
     for (const Case& c : cases) {
         sim::SimPlatform os;
         os.platformId = c.platformId;
         const bool ok = performPowerAction(os, c.code, true);
         auto calls = os.callsStartingWith("ExitWindowsEx");
-        for (auto& x : os.callsStartingWith("SetSystemPowerState")) calls.push_back(x);
+        for (auto& x : os.callsStartingWith("SetSystemPowerState"))
+            calls.push_back(x);
         EXPECT_EQ(calls, c.calls) << c.code;
         EXPECT_EQ(ok, !c.calls.empty()) << c.code;
         if (c.calls.empty()) {
@@ -35,9 +41,9 @@ TEST(Power, CodesBecomeTheRightRequests) {
 TEST(Power, PrivilegeStepsComeInOrderAndAFailureStopsTheAction) {
     sim::SimPlatform os;
     performPowerAction(os, 3, true);
-    const std::vector<std::string> expected = {
-        "GetVersionEx", "OpenProcessToken 40", "LookupPrivilegeValue SeShutdownPrivilege",
-        "AdjustTokenPrivileges 19 2", "ExitWindowsEx 4 0"};
+    const std::vector<std::string> expected = {"GetVersionEx", "OpenProcessToken 40",
+                                               "LookupPrivilegeValue SeShutdownPrivilege",
+                                               "AdjustTokenPrivileges 19 2", "ExitWindowsEx 4 0"};
     EXPECT_EQ(os.calls, expected);
 
     for (int code : {1, 3, 4}) {
@@ -55,7 +61,8 @@ TEST(Power, PrivilegeStepsComeInOrderAndAFailureStopsTheAction) {
     old.platformId = 1; // no privileges to enable
     EXPECT_TRUE(performPowerAction(old, 2, false));
     EXPECT_TRUE(old.callsStartingWith("OpenProcessToken").empty());
-    EXPECT_EQ(old.callsStartingWith("ExitWindowsEx"), std::vector<std::string>{"ExitWindowsEx 2 0"});
+    EXPECT_EQ(old.callsStartingWith("ExitWindowsEx"),
+              std::vector<std::string>{"ExitWindowsEx 2 0"});
 }
 
 TEST(Processes, MatchingByTitleThenByNameOnePerCall) {

@@ -8,7 +8,8 @@ struct Schedule : ::testing::Test {
     sim::Scenario s;
     int warnings() {
         int n = 0;
-        for (const auto& c : s.os().calls) n += c == "CreateWindow WarningWindow";
+        for (const auto& c : s.os().calls)
+            n += c == "CreateWindow WarningWindow";
         return n;
     }
     void setTime(const char* h, const char* m, const char* sec) {
@@ -30,7 +31,8 @@ TEST_F(Schedule, AWeekOfWorkdaysFiresOnceOnEachAtTheSetSecond) {
                          iniLines({"[提醒时间]", "秒=30", "[关机操作]", "关机方式=2"}));
     s.os().setLocalTime(2026, 12, 6, 10, 0, 0); // a Sunday
     ASSERT_TRUE(s.start());
-    for (auto day : {"选择框1", "选择框2", "选择框3", "选择框4", "选择框5"}) s.click(day);
+    for (auto day : {"选择框1", "选择框2", "选择框3", "选择框4", "选择框5"})
+        s.click(day);
     setTime("21", "00", "00");
     s.click("应用");
     EXPECT_EQ(s.caption("应用"), gbk("关闭自动关机"));
@@ -40,7 +42,8 @@ TEST_F(Schedule, AWeekOfWorkdaysFiresOnceOnEachAtTheSetSecond) {
     for (int day = 0; day < 8; ++day) {
         // Up to a few seconds before 21:00 nothing opens.
         const auto now = s.os().localNow();
-        const double toEvening = ((20 - now.hour) * 3600 + (59 - now.minute) * 60 + (57 - now.second));
+        const double toEvening =
+            ((20 - now.hour) * 3600 + (59 - now.minute) * 60 + (57 - now.second));
         const int before = warnings();
         s.advance(toEvening);
         ASSERT_EQ(warnings(), before) << "day " << day;
@@ -146,8 +149,9 @@ TEST_F(Schedule, CountdownEntryAcceptsOnlyTheValidRanges) {
         int total;
     };
     const Case cases[] = {
-        {"2", "30", "0", true, 9000},  {"71", "59", "59", true, 259199}, {"72", "0", "0", false, 0},
-        {"0", "60", "0", false, 0},    {"0", "0", "60", false, 0},       {"-1", "0", "0", false, 0},
+        {"2", "30", "0", true, 9000},   {"71", "59", "59", true, 259199},
+        {"72", "0", "0", false, 0},     {"0", "60", "0", false, 0},
+        {"0", "0", "60", false, 0},     {"-1", "0", "0", false, 0},
         {"1.5", "", "abc", true, 3600},
     };
     for (const Case& c : cases) {
@@ -224,7 +228,8 @@ TEST_F(Schedule, LateTicksDoNotStretchACountdown) {
     s.os().lateMs = 16;
     countdown("3", "0", "0");
     const std::int64_t start = s.os().monotonicMs();
-    while (!s.alive(kWarning)) s.advance(1);
+    while (!s.alive(kWarning))
+        s.advance(1);
     const std::int64_t elapsed = s.os().monotonicMs() - start;
     // Opens within one tick of 59 seconds before the deadline.
     EXPECT_GE(elapsed, (3 * 3600 - 60) * 1000);

@@ -13,7 +13,8 @@ struct Settings : ::testing::Test {
 
 TEST_F(Settings, FirstSaveWritesTheWorkedExampleByteForByte) {
     ASSERT_TRUE(s.start());
-    for (auto day : {"选择框1", "选择框2", "选择框3", "选择框4", "选择框5"}) s.click(day);
+    for (auto day : {"选择框1", "选择框2", "选择框3", "选择框4", "选择框5"})
+        s.click(day);
     s.click("保存");
     EXPECT_EQ(file(), iniLines({"[关机列表]", "星期一=Y", "星期二=Y", "星期三=Y", "星期四=Y",
                                 "星期五=Y", "星期六=N", "星期日=N", "[关机操作]", "关机方式=1",
@@ -39,10 +40,10 @@ TEST_F(Settings, AnInvalidHourShowsTheMessageAndKeepsTheSavedTime) {
     EXPECT_EQ(s.os().messageBoxes[0].text, gbk("时间输入格式不正确，请重新输入"));
     EXPECT_EQ(s.os().messageBoxes[0].caption, gbk("信息："));
     EXPECT_NE(lineAtOpen, lineAtClose);
-    EXPECT_EQ(file(), iniLines({"[关机时间]", "小时=20", "分钟=15", "秒=0", "[关机列表]",
-                                "星期一=N", "星期二=N", "星期三=N", "星期四=N", "星期五=N",
-                                "星期六=Y", "星期日=N", "[关机操作]", "关机方式=2", "[提醒时间]",
-                                "秒=45"}));
+    EXPECT_EQ(file(),
+              iniLines({"[关机时间]", "小时=20", "分钟=15", "秒=0", "[关机列表]", "星期一=N",
+                        "星期二=N", "星期三=N", "星期四=N", "星期五=N", "星期六=Y", "星期日=N",
+                        "[关机操作]", "关机方式=2", "[提醒时间]", "秒=45"}));
 }
 
 TEST_F(Settings, TimesAreWrittenAsNumbersAndLoadedBackSo) {

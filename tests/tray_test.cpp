@@ -19,7 +19,8 @@ TEST_F(Tray, MinimiseHidesIntoTheIconAndAClickRestoresIt) {
     EXPECT_FALSE(s.visible(kMain));
     EXPECT_TRUE(s.trayShown());
     EXPECT_EQ(s.trayTip(), gbk("Kestrune软件"));
-    for (unsigned msg : {kMouseMove, kLButtonDown}) s.trayMouse(msg);
+    for (unsigned msg : {kMouseMove, kLButtonDown})
+        s.trayMouse(msg);
     EXPECT_FALSE(s.visible(kMain));
     s.trayMouse(kLButtonUp);
     EXPECT_TRUE(s.visible(kMain));
@@ -44,7 +45,8 @@ TEST_F(Tray, CloseBoxThenTwoClicksKeepsTheIconWithANewTip) {
 
 TEST_F(Tray, OnlyTheLeftButtonReleaseActs) {
     s.closeBox(kMain);
-    for (unsigned msg : {kLButtonDblClk, kRButtonUp, kContextMenu}) s.trayMouse(msg);
+    for (unsigned msg : {kLButtonDblClk, kRButtonUp, kContextMenu})
+        s.trayMouse(msg);
     EXPECT_FALSE(s.visible(kMain));
     s.trayMouse(kLButtonUp);
     EXPECT_TRUE(s.visible(kMain));

@@ -15,12 +15,14 @@ struct Warning : ::testing::Test {
     }
     std::vector<std::string> power() {
         auto out = s.os().callsStartingWith("ExitWindowsEx");
-        for (auto& c : s.os().callsStartingWith("SetSystemPowerState")) out.push_back(c);
+        for (auto& c : s.os().callsStartingWith("SetSystemPowerState"))
+            out.push_back(c);
         return out;
     }
     std::vector<std::string> lookedUp() {
         std::vector<std::string> names;
-        for (const auto& c : s.os().callsStartingWith("FindWindow ")) names.push_back(c.substr(11));
+        for (const auto& c : s.os().callsStartingWith("FindWindow "))
+            names.push_back(c.substr(11));
         return names;
     }
 };
@@ -65,8 +67,8 @@ TEST_F(Warning, ClosesTheDownloadProgramsInOrderEveryClosingTick) {
     s.click("按钮_进程名保存"); // empty custom name: the ninth call does nothing
     s.advance(1);
     const std::vector<std::string> expected = {
-        "QQDownload.exe", "Thunder.exe",   "ThunderPlatform.exe", "ThunderPlatform.exe",
-        "ThunderMinisite.exe", "RaySource.exe", "PeerAdapter.exe", "peer.exe"};
+        "QQDownload.exe",      "Thunder.exe",   "ThunderPlatform.exe", "ThunderPlatform.exe",
+        "ThunderMinisite.exe", "RaySource.exe", "PeerAdapter.exe",     "peer.exe"};
     EXPECT_EQ(lookedUp(), expected);
     s.advance(1);
     EXPECT_EQ(lookedUp().size(), 16u);
@@ -141,7 +143,8 @@ TEST_F(Warning, ActionCodesFromTheFile) {
         t.program().openWindow(kWarning);
         t.advance(2);
         auto calls = t.os().callsStartingWith("ExitWindowsEx");
-        for (auto& x : t.os().callsStartingWith("SetSystemPowerState")) calls.push_back(x);
+        for (auto& x : t.os().callsStartingWith("SetSystemPowerState"))
+            calls.push_back(x);
         EXPECT_EQ(calls, c.calls) << c.line;
     }
 }

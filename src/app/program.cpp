@@ -52,9 +52,15 @@ void Program::openWindow(WindowKind kind) {
     }
     if (!model_.create(kind)) return;
     switch (kind) {
-    case WindowKind::Main: mainCreated(*this); break;
-    case WindowKind::Warning: warningCreated(*this); break;
-    case WindowKind::Alarm: alarmWindowCreated(*this); break;
+    case WindowKind::Main:
+        mainCreated(*this);
+        break;
+    case WindowKind::Warning:
+        warningCreated(*this);
+        break;
+    case WindowKind::Alarm:
+        alarmWindowCreated(*this);
+        break;
     }
     if (!model_.alive(kind)) return;
     model_.positionChanged(kind);
@@ -108,16 +114,25 @@ bool Program::sessionEndQuery() {
 void Program::trayMouse(WindowKind kind, unsigned mouseMessage) {
     int argument = 0;
     switch (mouseMessage) {
-    case 0x0202: argument = 1; break; // WM_LBUTTONUP
-    case 0x0203: argument = 2; break; // WM_LBUTTONDBLCLK
-    case 0x0205:                      // WM_RBUTTONUP
-    case 0x007B: argument = 3; break; // WM_CONTEXTMENU
-    default: return;
+    case 0x0202:
+        argument = 1;
+        break; // WM_LBUTTONUP
+    case 0x0203:
+        argument = 2;
+        break;   // WM_LBUTTONDBLCLK
+    case 0x0205: // WM_RBUTTONUP
+    case 0x007B:
+        argument = 3;
+        break; // WM_CONTEXTMENU
+    default:
+        return;
     }
     if (kind == WindowKind::Main && model_.alive(kind)) mainTrayEvent(*this, argument);
 }
 
-void Program::hotkeyMessage(std::intptr_t id) { hotkeys_.deliver(id); }
+void Program::hotkeyMessage(std::intptr_t id) {
+    hotkeys_.deliver(id);
+}
 
 void Program::labelFeedback(CtlRef label, std::intptr_t a, std::intptr_t b) {
     if (label == CtlRef(MainCtl::标签5) && model_.alive(WindowKind::Main))
@@ -128,16 +143,35 @@ void Program::onClick(CtlRef ctl) {
     switch (ctl.window) {
     case WindowKind::Main:
         switch (static_cast<MainCtl>(ctl.index)) {
-        case MainCtl::单选框_指定时间: timeOfDayModeClicked(*this); break;
-        case MainCtl::单选框_倒计时: countdownModeClicked(*this); break;
-        case MainCtl::确定按钮: startCountdown(*this); break;
-        case MainCtl::应用: weeklySwitch(*this); break;
-        case MainCtl::保存: saveSettings(*this); break;
-        case MainCtl::按钮_定时保存: armAlarm(*this); break;
-        case MainCtl::按钮_进程名保存: saveProcessName(*this); break;
-        case MainCtl::按钮_隐藏: hideClicked(*this); break;
-        case MainCtl::按钮1: destroyWindow(WindowKind::Main); break;
-        default: break;
+        case MainCtl::单选框_指定时间:
+            timeOfDayModeClicked(*this);
+            break;
+        case MainCtl::单选框_倒计时:
+            countdownModeClicked(*this);
+            break;
+        case MainCtl::确定按钮:
+            startCountdown(*this);
+            break;
+        case MainCtl::应用:
+            weeklySwitch(*this);
+            break;
+        case MainCtl::保存:
+            saveSettings(*this);
+            break;
+        case MainCtl::按钮_定时保存:
+            armAlarm(*this);
+            break;
+        case MainCtl::按钮_进程名保存:
+            saveProcessName(*this);
+            break;
+        case MainCtl::按钮_隐藏:
+            hideClicked(*this);
+            break;
+        case MainCtl::按钮1:
+            destroyWindow(WindowKind::Main);
+            break;
+        default:
+            break;
         }
         break;
     case WindowKind::Warning:
@@ -151,10 +185,14 @@ void Program::onClick(CtlRef ctl) {
 }
 
 void Program::onTick(CtlRef timer) {
-    if (timer == CtlRef(MainCtl::时钟1)) shutdownTick(*this);
-    else if (timer == CtlRef(MainCtl::时钟2)) refreshClockLine(*this);
-    else if (timer == CtlRef(MainCtl::时钟3)) alarmTick(*this);
-    else if (timer == CtlRef(WarningCtl::时钟1)) warningTick(*this);
+    if (timer == CtlRef(MainCtl::时钟1))
+        shutdownTick(*this);
+    else if (timer == CtlRef(MainCtl::时钟2))
+        refreshClockLine(*this);
+    else if (timer == CtlRef(MainCtl::时钟3))
+        alarmTick(*this);
+    else if (timer == CtlRef(WarningCtl::时钟1))
+        warningTick(*this);
 }
 
 void Program::onPositionChanged(WindowKind kind) {

@@ -7,8 +7,8 @@
 
 #include "platform/platform.h"
 #include "ui/definitions.h"
-#include "ui/model.h"
 #include "ui/hotkey.h"
+#include "ui/model.h"
 
 namespace kestrune {
 
@@ -44,7 +44,7 @@ struct ProgramVariables {
 };
 
 class Program : public ui::EventSink {
-public:
+  public:
     Program(Platform& platform, ui::Frontend& frontend);
 
     // Start-up up to the event loop. False when MainWindow could not be created: the caller
@@ -62,7 +62,7 @@ public:
     // Events from the front end.
     void closeRequest(WindowKind kind); // close box, Alt+F4, system menu, Esc
     void escPressed(WindowKind kind);
-    bool sessionEndQuery();             // true lets the session end
+    bool sessionEndQuery(); // true lets the session end
     void destroyDelivered(WindowKind kind);
     void trayMouse(WindowKind kind, unsigned mouseMessage);
     void hotkeyMessage(std::intptr_t id);
@@ -80,7 +80,7 @@ public:
     const Text& runDirectory() const { return runDirectory_; }
     Text dirWithBackslash() const { return dirWithBackslashOf(runDirectory_); }
 
-private:
+  private:
     void endRule();
 
     Platform& platform_;

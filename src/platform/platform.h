@@ -25,7 +25,7 @@ struct ProcessEntry {
 using OsHandle = std::uintptr_t; // 0 = none
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Time. The wall clock follows the user's clock (it may jump); the monotonic clock
@@ -50,7 +50,7 @@ public:
     virtual void messageBox(const Text& text, const Text& caption) = 0;
 
     // Power.
-    virtual int versionPlatformId() = 0;              // 2 = NT family
+    virtual int versionPlatformId() = 0;                         // 2 = NT family
     virtual OsHandle openProcessToken(std::uint32_t access) = 0; // 0 on failure
     virtual bool lookupShutdownPrivilege(std::uint64_t& luid) = 0;
     virtual void adjustTokenPrivileges(OsHandle token, std::uint64_t luid,

@@ -8,8 +8,10 @@ namespace kestrune {
 namespace {
 
 constexpr std::string_view kStatusPrefix = "\xb9\xd8\xbb\xfa\xca\xb1\xbc\xe4\xce\xaa"; // 关机时间为
-constexpr std::string_view kSwitchOn = "\xb9\xd8\xb1\xd5\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa"; // 关闭自动关机
-constexpr std::string_view kSwitchOff = "\xbf\xaa\xc6\xf4\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa"; // 开启自动关机
+constexpr std::string_view kSwitchOn =
+    "\xb9\xd8\xb1\xd5\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa"; // 关闭自动关机
+constexpr std::string_view kSwitchOff =
+    "\xbf\xaa\xc6\xf4\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa"; // 开启自动关机
 constexpr std::string_view kNoEvent = "\xce\xde\xb9\xd8\xbb\xfa\xca\xc2\xbc\xfe"; // 无关机事件
 
 // The weekday boxes by weekday number (1 = Sunday ... 7 = Saturday).
@@ -62,8 +64,8 @@ void shutdownTick(Program& p) {
         const std::int64_t day = calendarDay(now);
         const bool firedAlready = v.weeklyFiredDay == day && v.weeklyFiredHour == setHour &&
                                   v.weeklyFiredMinute == setMinute;
-        if (dayTicked(p, weekdayOf(now)) && hourOf(now) == setHour &&
-            minuteOf(now) == setMinute && secondOf(now) >= setSecond && !firedAlready) {
+        if (dayTicked(p, weekdayOf(now)) && hourOf(now) == setHour && minuteOf(now) == setMinute &&
+            secondOf(now) >= setSecond && !firedAlready) {
             v.weeklyFiredDay = day;
             v.weeklyFiredHour = setHour;
             v.weeklyFiredMinute = setMinute;

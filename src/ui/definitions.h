@@ -26,7 +26,7 @@ struct Rect {
 struct ControlDef {
     std::string_view name; // definition name, UTF-8
     Kind kind = Kind::Label;
-    Rect place;     // relative to the client area, or to the tab control it lies on
+    Rect place;      // relative to the client area, or to the tab control it lies on
     int parent = -1; // index of the tab control whose page holds it, or -1
     int page = 0;
     std::string_view caption{}; // GBK; the text of an edit box
@@ -47,9 +47,9 @@ struct ControlDef {
 
 struct WindowDef {
     WindowKind kind;
-    std::string_view name; // UTF-8
+    std::string_view name;    // UTF-8
     std::string_view caption; // GBK
-    int width, height;       // outer size
+    int width, height;        // outer size
     bool minimizeBox;
     bool taskbarButton; // own taskbar button and no owner
     bool topmost;
@@ -111,18 +111,8 @@ enum class MainCtl : int {
     按钮_隐藏,
     按钮1
 };
-enum class WarningCtl : int {
-    标签1,
-    标签2,
-    按钮1,
-    按钮2,
-    时钟1
-};
-enum class AlarmCtl : int {
-    标签1,
-    按钮1,
-    编辑框1
-};
+enum class WarningCtl : int { 标签1, 标签2, 按钮1, 按钮2, 时钟1 };
+enum class AlarmCtl : int { 标签1, 按钮1, 编辑框1 };
 
 struct CtlRef {
     WindowKind window;

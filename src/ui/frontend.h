@@ -15,7 +15,7 @@ enum class Prop : std::uint8_t { Caption, Checked, Visible, Page, SpinRange };
 enum class TrayOp : std::uint8_t { Add, Modify, Delete };
 
 class Frontend {
-public:
+  public:
     virtual ~Frontend() = default;
 
     virtual int screenWidth() = 0;

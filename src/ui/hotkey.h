@@ -11,7 +11,7 @@
 namespace kestrune::ui {
 
 class HotkeyService {
-public:
+  public:
     explicit HotkeyService(Frontend& frontend) : frontend_(frontend) {}
 
     // The identifier, or 0 when the window system refused the key.
@@ -23,7 +23,7 @@ public:
     int registrations() const { return registrations_; }
     int liveRegistrations() const { return live_; }
 
-private:
+  private:
     Frontend& frontend_;
     int registrations_ = 0;
     int lastId_ = 0;

@@ -7,7 +7,9 @@
 namespace kestrune::ui {
 namespace {
 
-const ControlDef& defOf(CtlRef c) { return windowDef(c.window).controls[c.index]; }
+const ControlDef& defOf(CtlRef c) {
+    return windowDef(c.window).controls[c.index];
+}
 
 } // namespace
 
@@ -214,7 +216,8 @@ void Model::userEdited(CtlRef edit, Text value) {
 
 Text spinResult(std::string_view text, bool up, int lower, int upper) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     std::int64_t v = 0;

@@ -15,7 +15,7 @@
 namespace kestrune::ui {
 
 struct ControlState {
-    Text caption; // the caption, or the text of an edit box
+    Text caption;        // the caption, or the text of an edit box
     bool visible = true; // the marked property; shown only if its containers are
     bool checked = false;
     int period = 0;
@@ -27,7 +27,7 @@ struct WindowState {
     bool alive = false;
     bool pendingDestroy = false;
     bool visible = false;
-    int state = 0; // 0 normal, 2 minimised, 3 maximised
+    int state = 0;      // 0 normal, 2 minimised, 3 maximised
     int x = 50, y = 50; // outer top-left of the normal place
     Text caption;
     std::vector<ControlState> controls;
@@ -36,7 +36,7 @@ struct WindowState {
 };
 
 class EventSink {
-public:
+  public:
     virtual ~EventSink() = default;
     virtual void onClick(CtlRef ctl) = 0;
     virtual void onTick(CtlRef timer) = 0;
@@ -44,7 +44,7 @@ public:
 };
 
 class Model {
-public:
+  public:
     Model(Frontend& frontend, EventSink& sink) : frontend_(frontend), sink_(sink) {}
 
     Frontend& frontend() { return frontend_; }
@@ -84,9 +84,9 @@ public:
     bool onCurrentPage(CtlRef ctl) const; // true for controls that lie on no page
 
     // Built-in behaviour on user input, called by the front end.
-    void userClick(CtlRef ctl); // buttons, radio buttons, check boxes
+    void userClick(CtlRef ctl);                       // buttons, radio buttons, check boxes
     bool acceptsChar(CtlRef edit, unsigned ch) const; // the digits-only typing filter
-    void userEdited(CtlRef edit, Text value); // the native box's content changed
+    void userEdited(CtlRef edit, Text value);         // the native box's content changed
     void userSpin(CtlRef edit, bool up);
     void userSelectPage(CtlRef tab, int page);
     void userMinimise(WindowKind kind) { setPositionState(kind, 2); }
@@ -97,7 +97,7 @@ public:
     // Raises the position-changed event (also right after a window's created handler).
     void positionChanged(WindowKind kind) { sink_.onPositionChanged(kind); }
 
-private:
+  private:
     void centre(WindowKind kind, bool raiseEvent);
 
     Frontend& frontend_;

@@ -6,7 +6,9 @@
 
 namespace kestrune::ui {
 
-std::span<const std::uint8_t> trayIconImage() { return {kTrayIconImage, sizeof kTrayIconImage}; }
+std::span<const std::uint8_t> trayIconImage() {
+    return {kTrayIconImage, sizeof kTrayIconImage};
+}
 
 namespace {
 

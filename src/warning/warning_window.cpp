@@ -10,11 +10,12 @@ namespace kestrune {
 namespace {
 
 constexpr std::string_view kLeftPrefix = "\xca\xa3\xd3\xe0\xca\xb1\xbc\xe4\xa3\xba"; // 剩余时间：
-constexpr std::string_view kClosePrefix =
-    "\xb1\xbe\xbb\xfaP2P\xcf\xc2\xd4\xd8\xbe\xe0\xc0\xeb\xb9\xd8\xb1\xd5\xbb\xb9\xd3\xd0\xa3\xba"; // 本机P2P下载距离关闭还有：
+constexpr std::string_view
+    kClosePrefix = "\xb1\xbe\xbb\xfaP2P\xcf\xc2\xd4\xd8\xbe\xe0\xc0\xeb\xb9\xd8\xb1\xd5\xbb\xb9\xd3"
+                   "\xd0\xa3\xba";                     // 本机P2P下载距离关闭还有：
 constexpr std::string_view kSecondSuffix = "\xc3\xeb"; // 秒
-constexpr std::string_view kLeadSection = "\xcc\xe1\xd0\xd1\xca\xb1\xbc\xe4"; // 提醒时间
-constexpr std::string_view kLeadKey = "\xc3\xeb";                             // 秒
+constexpr std::string_view kLeadSection = "\xcc\xe1\xd0\xd1\xca\xb1\xbc\xe4";   // 提醒时间
+constexpr std::string_view kLeadKey = "\xc3\xeb";                               // 秒
 constexpr std::string_view kActionSection = "\xb9\xd8\xbb\xfa\xb2\xd9\xd7\xf7"; // 关机操作
 constexpr std::string_view kActionKey = "\xb9\xd8\xbb\xfa\xb7\xbd\xca\xbd";     // 关机方式
 constexpr std::int32_t kClosingThreshold = 15;
@@ -24,14 +25,17 @@ constexpr std::array<std::string_view, 8> kDownloadPrograms = {
     "ThunderMinisite.exe", "RaySource.exe", "PeerAdapter.exe",     "peer.exe",
 };
 
-Text warningSettingsPath(Program& p) { return joinTexts({p.vars().warningDir, kSettingsFileName}); }
+Text warningSettingsPath(Program& p) {
+    return joinTexts({p.vars().warningDir, kSettingsFileName});
+}
 
 } // namespace
 
 void warningCreated(Program& p) {
     ProgramVariables& v = p.vars();
     v.warningDir = p.dirWithBackslash();
-    const Text lead = readSetting(p.platform(), warningSettingsPath(p), kLeadSection, kLeadKey, "30");
+    const Text lead =
+        readSetting(p.platform(), warningSettingsPath(p), kLeadSection, kLeadKey, "30");
     v.warningSecondsLeft = textToInt(lead);
 }
 
@@ -52,8 +56,8 @@ void warningTick(Program& p) {
     }
     if (v.warningSecondsLeft == 0) {
         m.setPeriod(WarningCtl::时钟1, 0);
-        const Text action = readSetting(p.platform(), warningSettingsPath(p), kActionSection,
-                                        kActionKey, "");
+        const Text action =
+            readSetting(p.platform(), warningSettingsPath(p), kActionSection, kActionKey, "");
         // No saved action means the one the settings page shows by default: power off.
         const std::int32_t code = action.empty() ? 1 : textToInt(action);
         performPowerAction(p.platform(), code, true);

@@ -44,11 +44,19 @@ std::string convert(std::string_view in, const char* from, const char* to) {
 } // namespace
 
 #ifdef _WIN32
-std::string gbk(std::string_view s) { return convert(s, CP_UTF8, 936); }
-std::string utf8(std::string_view s) { return convert(s, 936, CP_UTF8); }
+std::string gbk(std::string_view s) {
+    return convert(s, CP_UTF8, 936);
+}
+std::string utf8(std::string_view s) {
+    return convert(s, 936, CP_UTF8);
+}
 #else
-std::string gbk(std::string_view s) { return convert(s, "UTF-8", "CP936"); }
-std::string utf8(std::string_view s) { return convert(s, "CP936", "UTF-8"); }
+std::string gbk(std::string_view s) {
+    return convert(s, "UTF-8", "CP936");
+}
+std::string utf8(std::string_view s) {
+    return convert(s, "CP936", "UTF-8");
+}
 #endif
 
 } // namespace kestrune::test

@@ -16,7 +16,8 @@ constexpr WindowKind kAlarm = WindowKind::Alarm;
 // A close.ini in the default program folder, written as the lines given, CR LF ended.
 inline std::string iniLines(std::initializer_list<std::string_view> utf8Lines) {
     std::string out;
-    for (auto line : utf8Lines) out += gbk(line) + "\r\n";
+    for (auto line : utf8Lines)
+        out += gbk(line) + "\r\n";
     return out;
 }
 

@@ -8,7 +8,9 @@
 
 namespace kestrune::sim {
 
-Scenario::Scenario() : program_(std::make_unique<Program>(os_, os_)) { os_.attach(program_.get()); }
+Scenario::Scenario() : program_(std::make_unique<Program>(os_, os_)) {
+    os_.attach(program_.get());
+}
 
 bool Scenario::start() {
     // The program's folder exists: the program file lies in it.
@@ -114,7 +116,9 @@ void Scenario::advance(double seconds) {
     settle();
 }
 
-bool Scenario::visible(std::string_view name, ui::WindowKind w) { return model().visible(ctl(name, w)); }
+bool Scenario::visible(std::string_view name, ui::WindowKind w) {
+    return model().visible(ctl(name, w));
+}
 
 const Text& Scenario::caption(std::string_view name, ui::WindowKind w) {
     return model().caption(ctl(name, w));

@@ -10,7 +10,7 @@
 namespace kestrune::sim {
 
 class Scenario {
-public:
+  public:
     Scenario();
     // Starts the program: the module path and the clock are set on os() before.
     bool start();
@@ -26,9 +26,11 @@ public:
     // Acting.
     void click(std::string_view name, ui::WindowKind w = ui::WindowKind::Main);
     // Types the characters of a GBK text one by one; the typing filter may drop some.
-    void type(std::string_view name, std::string_view chars, ui::WindowKind w = ui::WindowKind::Main);
+    void type(std::string_view name, std::string_view chars,
+              ui::WindowKind w = ui::WindowKind::Main);
     // Replaces a box's content as a paste over a selection would (not filtered).
-    void paste(std::string_view name, std::string_view text, ui::WindowKind w = ui::WindowKind::Main);
+    void paste(std::string_view name, std::string_view text,
+               ui::WindowKind w = ui::WindowKind::Main);
     void spin(std::string_view name, bool up, ui::WindowKind w = ui::WindowKind::Main);
     void selectPage(std::string_view tab, int page);
     void esc(ui::WindowKind w);
@@ -57,7 +59,7 @@ public:
     int exitCode() const { return 0; }
     const Text& settingsPath() const { return settingsPath_; }
 
-private:
+  private:
     void settle(); // delivers posted requests, and ends the program when its loop quits
 
     SimPlatform os_;

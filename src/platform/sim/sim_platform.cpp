@@ -35,7 +35,9 @@ void civilFromDays(std::int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
 }
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 std::string hex(std::uint64_t v) {
     std::ostringstream s;
@@ -56,7 +58,8 @@ SimPlatform::SimPlatform() {
 SimPlatform::~SimPlatform() {
     std::error_code ec;
     fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(root_, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec))
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(root_, ec);
 }
@@ -66,7 +69,8 @@ SimPlatform::~SimPlatform() {
 void SimPlatform::setLocalTime(int year, int month, int day, int hour, int minute, int second) {
     const std::int64_t local =
         (daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-         hour * 3600 + minute * 60 + second) * 1000;
+         hour * 3600 + minute * 60 + second) *
+        1000;
     utcMs_ = local;
     if (utcOffsetMs) utcMs_ = local - utcOffsetMs(local - utcOffsetMs(local));
 }
@@ -95,7 +99,8 @@ void SimPlatform::pump() {
 void SimPlatform::deliverTick(std::pair<int, int> timer) {
     ++ticksDelivered;
     if (program_)
-        program_->model().timerTick(ui::CtlRef(static_cast<ui::WindowKind>(timer.first), timer.second));
+        program_->model().timerTick(
+            ui::CtlRef(static_cast<ui::WindowKind>(timer.first), timer.second));
 }
 
 void SimPlatform::advanceMs(std::int64_t ms) {
@@ -148,8 +153,8 @@ void SimPlatform::stopTimer(ui::CtlRef timer) {
 
 fs::path SimPlatform::hostPath(const Text& windowsPath) const {
     Text path = windowsPath;
-    const bool absolute = (path.size() >= 3 && path[1] == ':' && path[2] == '\\') ||
-                          path.rfind("\\\\", 0) == 0;
+    const bool absolute =
+        (path.size() >= 3 && path[1] == ':' && path[2] == '\\') || path.rfind("\\\\", 0) == 0;
     if (!absolute) {
         if (path.size() >= 2 && path[1] == ':') path = path.substr(2); // drive-relative
         Text base = currentDirectory.empty() ? Text("C:\\windows") : currentDirectory;
@@ -163,13 +168,16 @@ fs::path SimPlatform::hostPath(const Text& windowsPath) const {
         rel = "UNC/";
         i = 2;
     } else {
-        rel = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])))) + "/";
+        rel = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])))) +
+              "/";
         i = 3;
     }
     while (i < path.size()) {
         const std::size_t n = gbk::charLen(path, i);
-        if (n == 1 && path[i] == '\\') rel += '/';
-        else rel.append(path, i, n);
+        if (n == 1 && path[i] == '\\')
+            rel += '/';
+        else
+            rel.append(path, i, n);
         i += n;
     }
     return root_ / rel;
@@ -268,7 +276,9 @@ void SimPlatform::adjustTokenPrivileges(OsHandle, std::uint64_t luid, std::uint3
     lastError_ = errorAfterAdjust;
 }
 
-void SimPlatform::closeHandle(OsHandle) { --openHandles; }
+void SimPlatform::closeHandle(OsHandle) {
+    --openHandles;
+}
 
 bool SimPlatform::exitWindowsEx(std::uint32_t flags, std::uint32_t reason) {
     calls.push_back("ExitWindowsEx " + hex(flags) + " " + hex(reason));
@@ -285,7 +295,8 @@ bool SimPlatform::setSystemPowerState(bool suspend, bool force) {
 
 std::uint32_t SimPlatform::startProcess(const Text& exe, const Text& windowTitle) {
     std::uint32_t pid = 5000;
-    for (const auto& p : processes) pid = std::max(pid, p.pid + 1);
+    for (const auto& p : processes)
+        pid = std::max(pid, p.pid + 1);
     processes.push_back({pid, exe});
     if (!windowTitle.empty()) windows.push_back({windowTitle, pid});
     return pid;
@@ -360,7 +371,9 @@ void SimPlatform::destroyWindow(ui::WindowKind kind) {
     calls.push_back(std::string("DestroyWindow ") + std::string(ui::windowDef(kind).name));
 }
 
-void SimPlatform::activateWindow(ui::WindowKind) { ++activations; }
+void SimPlatform::activateWindow(ui::WindowKind) {
+    ++activations;
+}
 
 OsHandle SimPlatform::createIcon(const std::uint8_t*, std::size_t, int width, int height) {
     iconRequests.push_back({width, height});
@@ -370,7 +383,9 @@ OsHandle SimPlatform::createIcon(const std::uint8_t*, std::size_t, int width, in
     return h;
 }
 
-void SimPlatform::destroyIcon(OsHandle icon) { liveIcons.erase(icon); }
+void SimPlatform::destroyIcon(OsHandle icon) {
+    liveIcons.erase(icon);
+}
 
 bool SimPlatform::notifyIcon(ui::TrayOp op, ui::WindowKind, OsHandle, const char* tip) {
     trayCalls.push_back({op, tip});

@@ -42,7 +42,7 @@ struct MessageBoxCall {
 };
 
 class SimPlatform : public Platform, public ui::Frontend {
-public:
+  public:
     SimPlatform();
     ~SimPlatform() override;
     SimPlatform(const SimPlatform&) = delete;
@@ -120,7 +120,8 @@ public:
     int versionPlatformId() override;
     OsHandle openProcessToken(std::uint32_t access) override;
     bool lookupShutdownPrivilege(std::uint64_t& luid) override;
-    void adjustTokenPrivileges(OsHandle token, std::uint64_t luid, std::uint32_t attributes) override;
+    void adjustTokenPrivileges(OsHandle token, std::uint64_t luid,
+                               std::uint32_t attributes) override;
     std::uint32_t lastError() override { return lastError_; }
     void closeHandle(OsHandle h) override;
     bool exitWindowsEx(std::uint32_t flags, std::uint32_t reason) override;
@@ -164,7 +165,7 @@ public:
     };
     std::vector<IconRequest> iconRequests;
 
-private:
+  private:
     bool folderWritable(const Text& windowsPath) const;
     void deliverTick(std::pair<int, int> timer);
 
