@@ -62,6 +62,11 @@ kst_prefix() {
     if [[ ! -f "$prefix/.kestrune-ready-$dpi" ]]; then
         kst_log "preparing Wine prefix $prefix ($dpi DPI)"
         DISPLAY= wineboot --init >/dev/null 2>&1 || true
+        # Debian's Wine does not find its own fonts (Marlett draws the caption buttons, Tahoma
+        # is the dialog font) unless they are in the prefix.
+        local fonts="$prefix/drive_c/windows/Fonts"
+        mkdir -p "$fonts"
+        cp -n /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
         local reg=(wine reg add)
         DISPLAY= "${reg[@]}" 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
         DISPLAY= "${reg[@]}" 'HKCU\Software\Wine\Explorer\Desktops' /v Default \

@@ -23,6 +23,7 @@ HICON loadIcon16(HINSTANCE instance, int id) {
 Win32Frontend::Win32Frontend(HINSTANCE instance) : instance_(instance) {}
 
 Win32Frontend::~Win32Frontend() {
+    program_ = nullptr; // the program may be gone already: nothing more reaches it
     for (std::size_t k = 0; k < windows_.size(); ++k)
         if (windows_[k].hwnd) destroyWindow(static_cast<ui::WindowKind>(k));
     if (owner_) DestroyWindow(owner_);
@@ -56,16 +57,17 @@ bool Win32Frontend::init(Scale scale) {
     wc.lpfnWndProc = windowProc;
     wc.hInstance = instance_;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = green_;
+    wc.hbrBackground = nullptr; // the green is painted per front end, which owns the brush
     wc.lpszClassName = kWindowClass;
-    if (!RegisterClassExW(&wc)) return false;
+    // A second front end in one process (the tests make several) shares the classes.
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
     WNDCLASSEXW oc{};
     oc.cbSize = sizeof oc;
     oc.lpfnWndProc = DefWindowProcW;
     oc.hInstance = instance_;
     oc.lpszClassName = kOwnerClass;
-    if (!RegisterClassExW(&oc)) return false;
+    if (!RegisterClassExW(&oc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
     // Owns MainWindow and AlarmWindow so they get no taskbar button; never shown.
     owner_ = CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_,
                              nullptr);

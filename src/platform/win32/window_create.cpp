@@ -150,7 +150,12 @@ HWND Win32Frontend::createControl(ui::WindowKind kind, int index, HWND parent) {
             0, UPDOWN_CLASSW, nullptr, WS_CHILD | WS_CLIPSIBLINGS, scale_.px(p.x + p.w),
             scale_.px(p.y), scale_.px(kSpinWidth), scale_.px(p.h), parent,
             reinterpret_cast<HMENU>(INT_PTR{kSpinIdBase + index}), instance_, nullptr);
-        if (spin) ctl::spinNeutral(spin);
+        if (spin) {
+            ctl::spinNeutral(spin);
+            // Wine's up-down takes a width of its own at creation; the definition's wins.
+            SetWindowPos(spin, nullptr, scale_.px(p.x + p.w), scale_.px(p.y), scale_.px(kSpinWidth),
+                         scale_.px(p.h), SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         win(kind).spins[static_cast<std::size_t>(index)] = spin;
         break;
     }

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include "app/program.h"
 #include "platform/win32/controls.h"
@@ -35,6 +36,12 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
         return onColour(kind, hwnd, msg, wp, lp);
+    case WM_ERASEBKGND: {
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        FillRect(reinterpret_cast<HDC>(wp), &r, green_);
+        return 1;
+    }
     case WM_CLOSE: // the close box, Alt+F4, the system menu, the taskbar
         program.closeRequest(kind);
         return 0;
@@ -136,12 +143,21 @@ LRESULT Win32Frontend::onNotify(ui::WindowKind kind, HWND, WPARAM, LPARAM lp) {
 }
 
 LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    HWND control = reinterpret_cast<HWND>(lp);
+    HDC dc = reinterpret_cast<HDC>(wp);
     int index = 0;
-    if (controlOf(kind, reinterpret_cast<HWND>(lp), index) &&
-        ui::windowDef(kind).controls[static_cast<std::size_t>(index)].greenBackground) {
-        HDC dc = reinterpret_cast<HDC>(wp);
+    if (!controlOf(kind, control, index)) return DefWindowProcW(hwnd, msg, wp, lp);
+    const ui::ControlDef& d = ui::windowDef(kind).controls[static_cast<std::size_t>(index)];
+    if (d.greenBackground) {
         SetBkColor(dc, RGB(128, 224, 0));
         return reinterpret_cast<LRESULT>(green_);
+    }
+    // With visual styles a tab page is not the dialog colour: labels, check boxes and radio
+    // buttons on it show the page behind them, as in a dialog.
+    if (msg == WM_CTLCOLORSTATIC && d.parent >= 0 && d.kind != ui::Kind::Edit && IsAppThemed()) {
+        DrawThemeParentBackground(control, dc, nullptr);
+        SetBkMode(dc, TRANSPARENT);
+        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }

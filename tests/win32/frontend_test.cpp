@@ -1,0 +1,429 @@
+// The Win32 front end renders the definitions faithfully and turns native input into model
+// calls. Each test drives real native controls under Wine through the messages that a user's
+// mouse or keyboard would cause.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/messages.h"
+#include "platform/win32/wide.h"
+#include "support/gbk.h"
+#include "win32/program_fixture.h"
+
+namespace kestrune::test {
+namespace {
+
+using ui::AlarmCtl;
+using ui::CtlRef;
+using ui::Kind;
+using ui::MainCtl;
+using ui::WindowKind;
+
+RECT rectIn(HWND h, HWND parent) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::wstring className(HWND h) {
+    wchar_t buf[64] = {};
+    GetClassNameW(h, buf, 64);
+    return buf;
+}
+
+LONG_PTR style(HWND h) {
+    return GetWindowLongPtrW(h, GWL_STYLE);
+}
+LONG_PTR exStyle(HWND h) {
+    return GetWindowLongPtrW(h, GWL_EXSTYLE);
+}
+
+std::wstring text(HWND h) {
+    wchar_t buf[512] = {};
+    GetWindowTextW(h, buf, 512);
+    return buf;
+}
+
+void type(HWND edit, std::string_view chars) {
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_CLEAR, 0, 0);
+    for (char c : chars)
+        SendMessageW(edit, WM_CHAR, static_cast<WPARAM>(c), 1);
+}
+
+void click(HWND h, int x, int y) {
+    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+class FrontendTest : public Win32Program {};
+
+// Every control at its defined place and size (scaled by the display's DPI), on the right
+// parent, with the native class and caption of its kind; the window has its outer size.
+TEST_F(FrontendTest, EveryWindowMatchesItsDefinition) {
+    program->openWindow(WindowKind::Warning);
+    program->openWindow(WindowKind::Alarm);
+    const win32::Scale& s = frontend->scale();
+    for (WindowKind kind : {WindowKind::Main, WindowKind::Warning, WindowKind::Alarm}) {
+        const ui::WindowDef& def = ui::windowDef(kind);
+        SCOPED_TRACE(def.name);
+        HWND w = hwnd(kind);
+        ASSERT_TRUE(w);
+        RECT outer{};
+        GetWindowRect(w, &outer);
+        EXPECT_EQ(outer.right - outer.left, s.px(def.width));
+        EXPECT_EQ(outer.bottom - outer.top, s.px(def.height));
+        // Centred on the screen, to the pixel at 96 DPI and within rounding above it.
+        EXPECT_NEAR(outer.left, (GetSystemMetrics(SM_CXSCREEN) - s.px(def.width)) / 2, 1);
+        EXPECT_NEAR(outer.top, (GetSystemMetrics(SM_CYSCREEN) - s.px(def.height)) / 2, 1);
+        EXPECT_EQ(win32::narrow(text(w)), Text(def.caption));
+
+        for (std::size_t i = 0; i < def.controls.size(); ++i) {
+            const ui::ControlDef& d = def.controls[i];
+            SCOPED_TRACE(std::string(d.name));
+            const CtlRef ref(kind, static_cast<int>(i));
+            HWND h = hwnd(ref);
+            if (d.kind == Kind::Timer) {
+                EXPECT_FALSE(h);
+                continue;
+            }
+            ASSERT_TRUE(h);
+            HWND parent = d.parent < 0 ? w : hwnd(CtlRef(kind, d.parent));
+            EXPECT_EQ(GetParent(h), parent);
+            const RECT r = rectIn(h, parent);
+            EXPECT_EQ(r.left, s.px(d.place.x));
+            EXPECT_EQ(r.top, s.px(d.place.y));
+            EXPECT_EQ(r.right - r.left, s.px(d.place.w));
+            EXPECT_EQ(r.bottom - r.top, s.px(d.place.h));
+            const std::wstring cls = className(h);
+            switch (d.kind) {
+            case Kind::Label:
+                EXPECT_EQ(cls, L"Static");
+                break;
+            case Kind::Button:
+            case Kind::Check:
+            case Kind::Radio:
+                EXPECT_EQ(cls, L"Button");
+                break;
+            case Kind::Edit:
+                EXPECT_EQ(cls, L"Edit");
+                break;
+            case Kind::Tab:
+                EXPECT_EQ(cls, WC_TABCONTROLW);
+                break;
+            case Kind::Timer:
+                break;
+            }
+            if (d.kind != Kind::Tab && d.kind != Kind::Edit) {
+                EXPECT_EQ(win32::narrow(text(h)), Text(d.caption));
+            }
+            HWND spin = frontend->spinHandle(ref);
+            EXPECT_EQ(spin != nullptr, d.spin);
+            if (spin) {
+                // 18 pixels wide, as high as the box, outside the box's own width.
+                const RECT sr = rectIn(spin, parent);
+                EXPECT_EQ(sr.left, s.px(d.place.x + d.place.w));
+                EXPECT_EQ(sr.top, s.px(d.place.y));
+                EXPECT_EQ(sr.right - sr.left, s.px(18));
+                EXPECT_EQ(sr.bottom - sr.top, s.px(d.place.h));
+                EXPECT_EQ(className(spin), UPDOWN_CLASSW);
+            }
+        }
+    }
+}
+
+TEST_F(FrontendTest, WindowAndControlStylesFollowTheDefinitions) {
+    program->openWindow(WindowKind::Warning);
+    program->openWindow(WindowKind::Alarm);
+    for (WindowKind kind : {WindowKind::Main, WindowKind::Warning, WindowKind::Alarm}) {
+        const ui::WindowDef& def = ui::windowDef(kind);
+        SCOPED_TRACE(def.name);
+        HWND w = hwnd(kind);
+        EXPECT_EQ((style(w) & WS_MINIMIZEBOX) != 0, def.minimizeBox);
+        EXPECT_EQ(style(w) & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+        EXPECT_NE(style(w) & WS_SYSMENU, 0);
+        EXPECT_EQ((exStyle(w) & WS_EX_TOPMOST) != 0, def.topmost);
+        // Its own taskbar button and no owner, or owned by the invisible owner window.
+        HWND owner = GetWindow(w, GW_OWNER);
+        if (def.taskbarButton) {
+            EXPECT_EQ(owner, nullptr);
+            EXPECT_NE(exStyle(w) & WS_EX_APPWINDOW, 0);
+        } else {
+            EXPECT_EQ(owner, frontend->ownerHandle());
+            EXPECT_FALSE(IsWindowVisible(owner));
+        }
+        EXPECT_TRUE(SendMessageW(w, WM_GETICON, ICON_SMALL, 0));
+
+        for (std::size_t i = 0; i < def.controls.size(); ++i) {
+            const ui::ControlDef& d = def.controls[i];
+            SCOPED_TRACE(std::string(d.name));
+            HWND h = hwnd(CtlRef(kind, static_cast<int>(i)));
+            const LONG_PTR st = style(h);
+            switch (d.kind) {
+            case Kind::Check:
+                EXPECT_EQ(st & BS_TYPEMASK, BS_CHECKBOX);
+                break;
+            case Kind::Radio:
+                EXPECT_EQ(st & BS_TYPEMASK, BS_RADIOBUTTON);
+                break;
+            case Kind::Label:
+                EXPECT_NE(st & SS_NOPREFIX, 0);
+                break;
+            case Kind::Edit:
+                EXPECT_EQ((st & ES_MULTILINE) != 0, d.multiline);
+                EXPECT_EQ((st & ES_AUTOHSCROLL) != 0, !d.multiline);
+                EXPECT_EQ(st & (WS_VSCROLL | WS_HSCROLL), 0);
+                EXPECT_EQ((st & ES_CENTER) != 0, d.centred);
+                EXPECT_EQ((exStyle(h) & WS_EX_CLIENTEDGE) != 0, d.border == ui::Border::Sunken);
+                EXPECT_EQ((exStyle(h) & WS_EX_STATICEDGE) != 0, d.border == ui::Border::Thin);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+// Siblings stack in the order of the definitions, the first topmost, each up-down just below
+// its edit box.
+TEST_F(FrontendTest, ControlsStackInDefinitionOrder) {
+    const auto& defs = ui::windowDef(WindowKind::Main).controls;
+    std::vector<HWND> parents = {hwnd(WindowKind::Main)};
+    for (std::size_t i = 0; i < defs.size(); ++i)
+        if (defs[i].kind == Kind::Tab)
+            parents.push_back(hwnd(CtlRef(WindowKind::Main, static_cast<int>(i))));
+    for (HWND parent : parents) {
+        std::vector<HWND> expected;
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            const CtlRef ref(WindowKind::Main, static_cast<int>(i));
+            HWND h = hwnd(ref);
+            if (!h || GetParent(h) != parent) continue;
+            expected.push_back(h);
+            if (HWND spin = frontend->spinHandle(ref)) expected.push_back(spin);
+        }
+        std::vector<HWND> actual;
+        for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            actual.push_back(c);
+        EXPECT_EQ(actual, expected);
+    }
+}
+
+TEST_F(FrontendTest, StartsWithTheDefinedVisibility) {
+    EXPECT_TRUE(IsWindowVisible(hwnd(WindowKind::Main)));
+    EXPECT_TRUE(IsWindowVisible(hwnd(MainCtl::编辑框1)));  // page 0 of 选择夹1
+    EXPECT_FALSE(IsWindowVisible(hwnd(MainCtl::编辑框4))); // page 1
+    EXPECT_FALSE(IsWindowVisible(hwnd(MainCtl::选择夹2)));
+    EXPECT_FALSE(IsWindowVisible(hwnd(MainCtl::时))); // on the hidden 选择夹2
+    EXPECT_FALSE(IsWindowVisible(hwnd(MainCtl::确定按钮)));
+    EXPECT_TRUE(IsWindowVisible(frontend->spinHandle(MainCtl::编辑框1)));
+    EXPECT_EQ(SendMessageW(hwnd(MainCtl::单选框1), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+// Clicks on controls of a tab page reach the model through the tab control exactly once.
+TEST_F(FrontendTest, ClicksOnTabPageControlsReachTheModelOnce) {
+    HWND box = hwnd(MainCtl::选择框1);
+    SendMessageW(box, BM_CLICK, 0, 0);
+    EXPECT_TRUE(model().checked(MainCtl::选择框1));
+    EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    SendMessageW(box, BM_CLICK, 0, 0);
+    EXPECT_FALSE(model().checked(MainCtl::选择框1));
+    EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+TEST_F(FrontendTest, RadioGroupsAreTheModelsNotWindows) {
+    SendMessageW(hwnd(MainCtl::单选框2), BM_CLICK, 0, 0);
+    for (auto [ctl, on] : {std::pair{MainCtl::单选框1, false},
+                           {MainCtl::单选框2, true},
+                           {MainCtl::单选框3, false}}) {
+        EXPECT_EQ(model().checked(ctl), on);
+        EXPECT_EQ(SendMessageW(hwnd(ctl), BM_GETCHECK, 0, 0) == BST_CHECKED, on);
+    }
+    // The handler of the mode radio button runs: the countdown page comes up.
+    SendMessageW(hwnd(MainCtl::单选框_倒计时), BM_CLICK, 0, 0);
+    EXPECT_TRUE(model().checked(MainCtl::单选框_倒计时));
+    EXPECT_TRUE(model().checked(MainCtl::单选框2)); // another group: untouched
+    EXPECT_TRUE(IsWindowVisible(hwnd(MainCtl::选择夹2)));
+    EXPECT_TRUE(IsWindowVisible(hwnd(MainCtl::时)));
+    EXPECT_TRUE(IsWindowVisible(hwnd(MainCtl::确定按钮)));
+    EXPECT_FALSE(IsWindowVisible(hwnd(MainCtl::选择夹1)));
+    SendMessageW(hwnd(MainCtl::单选框_指定时间), BM_CLICK, 0, 0);
+    EXPECT_FALSE(model().checked(MainCtl::单选框_倒计时));
+    EXPECT_TRUE(IsWindowVisible(hwnd(MainCtl::选择夹1)));
+    EXPECT_FALSE(IsWindowVisible(hwnd(MainCtl::时)));
+}
+
+TEST_F(FrontendTest, TypedCharactersPassTheModelsFilter) {
+    struct Case {
+        MainCtl box;
+        const char* typed;
+        const char* expected;
+    };
+    for (const Case& c : {Case{MainCtl::编辑框1, "1a2", "12"}, Case{MainCtl::编辑框3, "1a2", "1a2"},
+                          Case{MainCtl::编辑框7, "-5x ", "-5"},
+                          Case{MainCtl::编辑框_进程编辑框, "ab.exe", "ab.exe"}}) {
+        SCOPED_TRACE(c.typed);
+        HWND h = hwnd(c.box);
+        type(h, c.typed);
+        EXPECT_EQ(win32::narrow(text(h)), c.expected);
+        EXPECT_EQ(model().text(c.box), c.expected);
+    }
+    // Backspace is a control key and works in a digits-only box.
+    HWND h = hwnd(MainCtl::编辑框1);
+    SendMessageW(h, WM_CHAR, VK_BACK, 1);
+    EXPECT_EQ(model().text(MainCtl::编辑框1), "1");
+}
+
+TEST_F(FrontendTest, PastedTextIsNotFiltered) {
+    HWND h = hwnd(MainCtl::编辑框2);
+    ASSERT_TRUE(OpenClipboard(hwnd(WindowKind::Main)));
+    EmptyClipboard();
+    const wchar_t pasted[] = L"a1\u79d2"; // a1秒
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
+    memcpy(GlobalLock(mem), pasted, sizeof pasted);
+    GlobalUnlock(mem);
+    SetClipboardData(CF_UNICODETEXT, mem);
+    CloseClipboard();
+    SetFocus(h);
+    SendMessageW(h, EM_SETSEL, 0, -1);
+    SendMessageW(h, WM_PASTE, 0, 0);
+    EXPECT_EQ(model().text(MainCtl::编辑框2), "a1" + gbk("秒"));
+}
+
+TEST_F(FrontendTest, SpinArrowsSetTheModelsTextSelectedAndFocused) {
+    HWND edit = hwnd(MainCtl::编辑框2); // 0 to 59
+    HWND spin = frontend->spinHandle(MainCtl::编辑框2);
+    RECT r{};
+    GetClientRect(spin, &r);
+    model().setText(MainCtl::编辑框2, "59");
+    click(spin, r.right / 2, r.bottom / 4); // the upper arrow
+    EXPECT_EQ(model().text(MainCtl::编辑框2), "0");
+    EXPECT_EQ(text(edit), L"0");
+    EXPECT_EQ(GetFocus(), edit);
+    DWORD from = 1, to = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 1u);
+    click(spin, r.right / 2, r.bottom * 3 / 4); // the lower arrow
+    EXPECT_EQ(model().text(MainCtl::编辑框2), "59");
+    // The arrow keys in the box work the same arrows.
+    SendMessageW(edit, WM_KEYDOWN, VK_UP, 1);
+    EXPECT_EQ(model().text(MainCtl::编辑框2), "0");
+    SendMessageW(edit, WM_KEYDOWN, VK_DOWN, 1);
+    EXPECT_EQ(text(edit), L"59");
+}
+
+TEST_F(FrontendTest, SelectingATabShowsItsPage) {
+    HWND tab = hwnd(MainCtl::选择夹1);
+    RECT item{};
+    SendMessageW(tab, TCM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&item));
+    click(tab, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    EXPECT_EQ(model().currentPage(MainCtl::选择夹1), 3);
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 3);
+    EXPECT_TRUE(IsWindowVisible(hwnd(MainCtl::编辑框8)));
+    EXPECT_TRUE(IsWindowVisible(frontend->spinHandle(MainCtl::编辑框7)));
+    EXPECT_FALSE(IsWindowVisible(hwnd(MainCtl::编辑框1)));
+    EXPECT_FALSE(IsWindowVisible(frontend->spinHandle(MainCtl::编辑框1)));
+    // From the keyboard: the left arrow on the focused tab strip.
+    SetFocus(tab);
+    SendMessageW(tab, WM_KEYDOWN, VK_LEFT, 1);
+    EXPECT_EQ(model().currentPage(MainCtl::选择夹1), 2);
+    EXPECT_TRUE(IsWindowVisible(hwnd(MainCtl::编辑框_进程编辑框)));
+    EXPECT_FALSE(IsWindowVisible(hwnd(MainCtl::编辑框8)));
+}
+
+TEST_F(FrontendTest, ModelChangesAreMirrored) {
+    model().setCaption(MainCtl::标签7, gbk("倒计时"));
+    EXPECT_EQ(text(hwnd(MainCtl::标签7)), L"\u5012\u8ba1\u65f6");
+    model().setChecked(MainCtl::选择框5, 1);
+    EXPECT_EQ(SendMessageW(hwnd(MainCtl::选择框5), BM_GETCHECK, 0, 0), BST_CHECKED);
+    // A control marked visible on a page that is not showing stays hidden until its page is.
+    model().setVisible(MainCtl::按钮_进程名保存, false);
+    model().setVisible(MainCtl::按钮_进程名保存, true);
+    EXPECT_FALSE(IsWindowVisible(hwnd(MainCtl::按钮_进程名保存)));
+    model().setWindowCaption(WindowKind::Main, "abc");
+    EXPECT_EQ(text(hwnd(WindowKind::Main)), L"abc");
+}
+
+TEST_F(FrontendTest, CloseBoxAndSessionEndHideMainWindowIntoTheNotificationArea) {
+    HWND w = hwnd(WindowKind::Main);
+    SendMessageW(w, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_TRUE(model().window(WindowKind::Main).trayShown);
+    // A left click on the icon (its release) brings it back.
+    SendMessageW(w, win32::kMsgTray, win32::kTrayIconId, WM_LBUTTONUP);
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_EQ(SendMessageW(w, WM_QUERYENDSESSION, 0, 0), FALSE);
+    EXPECT_FALSE(IsWindowVisible(w));
+}
+
+TEST_F(FrontendTest, MinimiseHidesAndTheIconRestores) {
+    HWND w = hwnd(WindowKind::Main);
+    SendMessageW(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_EQ(model().positionState(WindowKind::Main), 2);
+    EXPECT_TRUE(model().window(WindowKind::Main).trayShown);
+    SendMessageW(w, win32::kMsgTray, win32::kTrayIconId, WM_LBUTTONUP);
+    pump();
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_EQ(model().positionState(WindowKind::Main), 0);
+    EXPECT_FALSE(model().window(WindowKind::Main).trayShown);
+}
+
+TEST_F(FrontendTest, UserMovesReachTheModelInDefinitionUnits) {
+    HWND w = hwnd(WindowKind::Main);
+    const win32::Scale& s = frontend->scale();
+    SetWindowPos(w, nullptr, s.px(10), s.px(20), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(model().window(WindowKind::Main).x, 10);
+    EXPECT_EQ(model().window(WindowKind::Main).y, 20);
+}
+
+// F9 arrives as WM_HOTKEY on MainWindow and reaches 标签5's feedback event, which shows it.
+TEST_F(FrontendTest, HotkeyMessageShowsTheHiddenWindowThroughTheLabel) {
+    ASSERT_EQ(program->vars().hotkeyId, 33001);
+    HWND w = hwnd(WindowKind::Main);
+    SendMessageW(hwnd(MainCtl::按钮_隐藏), BM_CLICK, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(w));
+    SendMessageW(w, WM_HOTKEY, 33001, MAKELPARAM(0, VK_F9));
+    EXPECT_TRUE(IsWindowVisible(w));
+}
+
+TEST_F(FrontendTest, EscClosesAlarmWindowButNotMainWindow) {
+    program->openWindow(WindowKind::Alarm);
+    HWND alarm = hwnd(WindowKind::Alarm);
+    ASSERT_TRUE(alarm);
+    PostMessageW(hwnd(AlarmCtl::编辑框1), WM_KEYDOWN, VK_ESCAPE, 1);
+    pump();
+    EXPECT_FALSE(IsWindow(alarm));
+    EXPECT_FALSE(model().alive(WindowKind::Alarm));
+    PostMessageW(hwnd(MainCtl::编辑框1), WM_KEYDOWN, VK_ESCAPE, 1);
+    pump();
+    EXPECT_TRUE(IsWindowVisible(hwnd(WindowKind::Main)));
+}
+
+TEST_F(FrontendTest, QuitButtonEndsTheLoop) {
+    HWND w = hwnd(WindowKind::Main);
+    SendMessageW(hwnd(MainCtl::按钮1), BM_CLICK, 0, 0);
+    EXPECT_TRUE(IsWindow(w)); // deferred until the handler has returned
+    MSG msg;
+    bool quit = false;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            quit = true;
+            break;
+        }
+        DispatchMessageW(&msg);
+    }
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(program->quitRequested());
+}
+
+} // namespace
+} // namespace kestrune::test

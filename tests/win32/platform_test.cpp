@@ -1,0 +1,188 @@
+// The Windows services behind Platform, against the real Windows calls under Wine.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "platform/win32/wide.h"
+#include "platform/win32/win32_platform.h"
+#include "support/gbk.h"
+
+namespace kestrune::test {
+namespace {
+
+using win32::narrow;
+using win32::widen;
+
+TEST(WideText, ConvertsWithCodePage936WhateverTheAnsiCodePage) {
+    struct Case {
+        const char* utf8;
+        std::wstring wide;
+    };
+    for (const Case& c : {Case{"Kestrune软件", L"Kestrune\u8f6f\u4ef6"}, Case{"", L""},
+                          Case{"表", L"\u8868"}, // its GBK trail byte is a backslash
+                          Case{"时间：", L"\u65f6\u95f4\uff1a"}}) {
+        const std::string bytes = gbk(c.utf8);
+        EXPECT_EQ(widen(bytes), c.wide);
+        EXPECT_EQ(narrow(c.wide), bytes);
+    }
+    EXPECT_EQ(gbk("表"), "\xb1\xed");
+    EXPECT_EQ(widen(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
+}
+
+class Files : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        wchar_t tmp[MAX_PATH];
+        GetTempPathW(MAX_PATH, tmp);
+        dir = narrow(tmp) + gbk("凯斯特测试") + std::to_string(GetCurrentProcessId());
+        CreateDirectoryW(widen(dir).c_str(), nullptr);
+        path = dir + "\\" + gbk("关机.ini");
+    }
+    void TearDown() override {
+        WIN32_FIND_DATAW f;
+        HANDLE h = FindFirstFileW(widen(dir + "\\*").c_str(), &f);
+        if (h != INVALID_HANDLE_VALUE) {
+            do
+                DeleteFileW(widen(dir + "\\" + narrow(f.cFileName)).c_str());
+            while (FindNextFileW(h, &f));
+            FindClose(h);
+        }
+        RemoveDirectoryW(widen(dir).c_str());
+    }
+    int filesInDir() {
+        int n = 0;
+        WIN32_FIND_DATAW f;
+        HANDLE h = FindFirstFileW(widen(dir + "\\*").c_str(), &f);
+        if (h == INVALID_HANDLE_VALUE) return 0;
+        do
+            n += (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+        while (FindNextFileW(h, &f));
+        FindClose(h);
+        return n;
+    }
+
+    win32::Win32Platform platform;
+    Text dir, path;
+};
+
+TEST_F(Files, ReplaceFileWritesWholeContentAndLeavesNoTemporary) {
+    EXPECT_FALSE(platform.readFile(path));
+    ASSERT_TRUE(platform.replaceFile(path, "first\r\n"));
+    EXPECT_EQ(platform.readFile(path), "first\r\n");
+    const std::string second(100000, '\xb1');
+    ASSERT_TRUE(platform.replaceFile(path, second));
+    EXPECT_EQ(platform.readFile(path), second);
+    ASSERT_TRUE(platform.replaceFile(path, ""));
+    EXPECT_EQ(platform.readFile(path), "");
+    EXPECT_EQ(filesInDir(), 1);
+}
+
+TEST_F(Files, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
+    ASSERT_TRUE(platform.replaceFile(path, "old"));
+    // Held open without sharing: the rename over it must fail.
+    HANDLE held = CreateFileW(widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(platform.replaceFile(path, "new"));
+    CloseHandle(held);
+    EXPECT_EQ(platform.readFile(path), "old");
+    EXPECT_EQ(filesInDir(), 1);
+    // A folder that does not exist.
+    EXPECT_FALSE(platform.replaceFile(dir + "\\missing\\close.ini", "x"));
+}
+
+TEST_F(Files, WriteRecordCreatesOrEmptiesTheFile) {
+    ASSERT_TRUE(platform.writeRecord(path, "a long first record"));
+    ASSERT_TRUE(platform.writeRecord(path, gbk("闹钟")));
+    EXPECT_EQ(platform.readFile(path), gbk("闹钟"));
+    // Opened without sharing: a record cannot be written while another holds the file.
+    HANDLE held = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_FALSE(platform.writeRecord(path, "x"));
+    CloseHandle(held);
+}
+
+TEST(PlatformServices, ModulePathAndClocks) {
+    win32::Win32Platform platform;
+    const Text module = platform.modulePath();
+    EXPECT_NE(module.find(":\\"), Text::npos);
+    EXPECT_EQ(module.substr(module.size() - 25), "\\kestrune_win32_tests.exe");
+
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_s(&tm, &now);
+    const LocalTime t = platform.localNow();
+    EXPECT_EQ(t.year, tm.tm_year + 1900);
+    EXPECT_EQ(t.month, tm.tm_mon + 1);
+    EXPECT_NEAR(t.hour * 3600 + t.minute * 60 + t.second,
+                tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec, 2);
+
+    const std::int64_t a = platform.monotonicMs();
+    Sleep(200);
+    EXPECT_GE(platform.monotonicMs() - a, 150); // the tick is coarse: 10 to 16 ms
+}
+
+TEST(PlatformServices, ShutdownPrivilegeSteps) {
+    win32::Win32Platform platform;
+    EXPECT_EQ(platform.versionPlatformId(), 2);
+    const OsHandle token = platform.openProcessToken(0x28);
+    ASSERT_NE(token, 0u);
+    std::uint64_t luid = 0;
+    EXPECT_TRUE(platform.lookupShutdownPrivilege(luid));
+    EXPECT_EQ(luid, 19u); // SE_SHUTDOWN_PRIVILEGE
+    platform.adjustTokenPrivileges(token, luid, SE_PRIVILEGE_ENABLED);
+    const std::uint32_t error = platform.lastError();
+    EXPECT_TRUE(error == ERROR_SUCCESS || error == ERROR_NOT_ALL_ASSIGNED) << error;
+    platform.closeHandle(token);
+}
+
+// A second copy of this program that only waits, to be found and ended by name and title.
+TEST(PlatformServices, DISABLED_Sleeper) {
+    Sleep(60000);
+}
+
+TEST(PlatformServices, FindsAndEndsAProcessByNameAndWindowTitle) {
+    win32::Win32Platform platform;
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring cmd = L"\"" + std::wstring(self) +
+                       L"\" --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_Sleeper";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &si, &pi));
+    const auto snapshot = platform.processSnapshot();
+    ASSERT_TRUE(snapshot);
+    bool listed = false;
+    for (const ProcessEntry& e : *snapshot)
+        listed |= e.pid == pi.dwProcessId && e.exeFile == "kestrune_win32_tests.exe";
+    EXPECT_TRUE(listed);
+
+    const OsHandle process = platform.openProcessForTerminate(pi.dwProcessId);
+    ASSERT_NE(process, 0u);
+    EXPECT_TRUE(platform.terminateProcess(process, 0));
+    platform.closeHandle(process);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    EXPECT_EQ(platform.openProcessForTerminate(0xFFFFFFF0u), 0u);
+
+    // A top-level window found by its Chinese title belongs to this process.
+    HWND w = CreateWindowExW(0, L"STATIC", L"\u6d4b\u8bd5\u7a97\u53e3", WS_POPUP, 0, 0, 10, 10,
+                             nullptr, nullptr, nullptr, nullptr);
+    const OsHandle found = platform.findWindowByTitle(gbk("测试窗口"));
+    EXPECT_EQ(found, reinterpret_cast<OsHandle>(w));
+    EXPECT_EQ(platform.windowProcessId(found), GetCurrentProcessId());
+    DestroyWindow(w);
+    EXPECT_EQ(platform.findWindowByTitle(gbk("测试窗口")), 0u);
+}
+
+} // namespace
+} // namespace kestrune::test
