@@ -1,0 +1,34 @@
+#include "settings/settings_file.h"
+
+#include "settings/profile.h"
+
+namespace kestrune {
+namespace {
+
+std::string_view skipLeadingControl(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) <= 0x20)
+        ++i;
+    return s.substr(i);
+}
+
+} // namespace
+
+Text readSetting(Platform& platform, const Text& path, std::string_view section,
+                 std::string_view key, std::string_view def) {
+    const std::string_view file = skipLeadingControl(path);
+    section = skipLeadingControl(section);
+    key = skipLeadingControl(key);
+    if (file.empty() || section.empty() || key.empty()) return {};
+    return profile::readValue(platform.readFile(Text(file)), section, key, def);
+}
+
+bool writeSetting(Platform& platform, const Text& path, std::string_view section,
+                  std::string_view key, std::string_view value) {
+    if (!profile::canWrite(section, key)) return false;
+    const std::optional<std::string> next =
+        profile::writeValue(platform.readFile(path), section, key, value);
+    return !next || platform.replaceFile(path, *next); // no next: the value is already there
+}
+
+} // namespace kestrune

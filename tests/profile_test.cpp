@@ -1,0 +1,502 @@
+// The profile-file reader and writer, and the settings operations built on them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+#include "settings/profile.h"
+#include "settings/settings_file.h"
+#include "support/gbk.h"
+
+using kestrune::Text;
+using kestrune::test::gbk;
+namespace profile = kestrune::profile;
+
+namespace {
+
+using File = std::optional<std::string>;
+
+// Characters whose trail byte is a bracket or an ASCII letter. No GBK character has "=" as its
+// trail byte: 0x3D lies below the trail range 0x40-0xFE.
+const std::string kClose = gbk("乚");  // 81 5D: "]"
+const std::string kOpen = gbk("乕");   // 81 5B: "["
+const std::string kUpperA = gbk("丄"); // 81 41: "A"
+const std::string kLowerA = gbk("乤"); // 81 61: "a"
+
+std::string repeat(std::string_view s, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+struct ReadCase {
+    const char* what;
+    File file;
+    std::string section, key, def, expected;
+};
+
+void expectReads(const std::vector<ReadCase>& cases) {
+    for (const ReadCase& c : cases)
+        EXPECT_EQ(profile::readValue(c.file, c.section, c.key, c.def), c.expected) << c.what;
+}
+
+TEST(ProfileRead, MissingPiecesGiveTheDefault) {
+    const std::string f = "[s]\r\nk=v\r\nbare\r\nempty=\r\n";
+    expectReads({
+        {"no file", std::nullopt, "s", "k", "d", "d"},
+        {"no file, no default", std::nullopt, "s", "k", "", ""},
+        {"no section", f, "t", "k", "d", "d"},
+        {"no key", f, "s", "j", "d", "d"},
+        {"a key line without '=' is found but has no value", f, "s", "bare", "d", "d"},
+        {"an empty value is a value", f, "s", "empty", "d", ""},
+        {"the value", f, "s", "k", "d", "v"},
+        {"a section name of blanks matches nothing", "[ ]\r\nk=v\r\n", " ", "k", "d", "d"},
+        {"a key name of blanks matches nothing", "[s]\r\n=v\r\n", "s", " ", "d", "d"},
+        {"lines before the first section belong to no section", "k=v\r\n[s]\r\n", "s", "k", "d",
+         "d"},
+    });
+}
+
+TEST(ProfileRead, HandWrittenValuesComeBackAsTheyAre) {
+    const std::string f = gbk("[关机时间]\r\n小时=99\r\n分钟=\r\n[提醒时间]\r\n秒=abc\r\n");
+    expectReads({
+        {"out of range", f, gbk("关机时间"), gbk("小时"), "00", "99"},
+        {"empty, not the default", f, gbk("关机时间"), gbk("分钟"), "00", ""},
+        {"not a number", f, gbk("提醒时间"), gbk("秒"), "30", "abc"},
+    });
+}
+
+TEST(ProfileRead, BlanksAndQuotesAroundValues) {
+    auto f = [](std::string_view line) { return "[s]\r\n" + std::string(line) + "\r\n"; };
+    expectReads({
+        {"blanks around names and '='", f("  k  =  v w  "), "s", "k", "", "v w"},
+        {"tab, VT, FF and ^Z are blanks", f("\tk\v=\f v\x1a\t"), "s", "k", "", "v"},
+        {"other control bytes are data", f("k=\x01v\x01"), "s", "k", "", "\x01v\x01"},
+        {"the ideographic space is data", f("k=" + gbk("　v　")), "s", "k", "", gbk("　v　")},
+        {"double quotes", f("k=\"a b\""), "s", "k", "", "a b"},
+        {"single quotes", f("k= 'a b' "), "s", "k", "", "a b"},
+        {"one pair only", f("k=\"\"a\"\""), "s", "k", "", "\"a\""},
+        {"inner quotes stay", f("k='a'b'"), "s", "k", "", "a'b"},
+        {"unmatched quotes stay", f("k='a\""), "s", "k", "", "'a\""},
+        {"an opening quote alone stays", f("k=\"abc"), "s", "k", "", "\"abc"},
+        {"a lone quote stays", f("k=\""), "s", "k", "", "\""},
+        {"empty quotes", f("k=\"\""), "s", "k", "", ""},
+        {"a NUL ends the value", f(std::string("k=ab\0cd", 7)), "s", "k", "", "ab"},
+        {"'=' in the value", f("k=a=b"), "s", "k", "", "a=b"},
+    });
+}
+
+TEST(ProfileRead, DefaultsLoseTrailingSpacesAndQuotes) {
+    expectReads({
+        {"trailing spaces", std::nullopt, "s", "k", "d  ", "d"},
+        {"leading spaces stay", std::nullopt, "s", "k", "  d", "  d"},
+        {"a trailing tab stays", std::nullopt, "s", "k", "d\t", "d\t"},
+        {"quotes", std::nullopt, "s", "k", "\"d\" ", "d"},
+    });
+}
+
+TEST(ProfileRead, NamesMatchFoldingAsciiLettersOnly) {
+    const std::string f = "[SeC]\r\nKey=1\r\n[" + gbk("Ａ") + "]\r\nk=2\r\n[" + kUpperA +
+                          "]\r\nk=3\r\n[s]\r\n" + kUpperA + "=4\r\n";
+    expectReads({
+        {"ASCII letters fold", f, "sec", "KEY", "d", "1"},
+        {"blanks around the names asked for", f, " \tsEc ", " key\t", "d", "1"},
+        {"full-width letters do not fold", f, gbk("ａ"), "k", "d", "d"},
+        {"full-width letters match exactly", f, gbk("Ａ"), "k", "d", "2"},
+        {"a trail byte that is a letter does not fold (section)", f, kLowerA, "k", "d", "d"},
+        {"a trail byte that is a letter does not fold (key)", f, "s", kLowerA, "d", "d"},
+        {"exact double-byte match", f, kUpperA, "k", "d", "3"},
+    });
+}
+
+TEST(ProfileRead, FirstSectionAndFirstKeyWin) {
+    const std::string f = "[s]\r\nk=1\r\nk=2\r\nK=3\r\nbare\r\nbare=4\r\n[S]\r\nk=5\r\nj=6\r\n";
+    expectReads({
+        {"first of duplicate keys", f, "s", "k", "d", "1"},
+        {"a key without '=' shadows a later one", f, "s", "bare", "d", "d"},
+        {"only the first of duplicate sections is searched", f, "s", "j", "d", "d"},
+    });
+}
+
+TEST(ProfileRead, LineEndsAndSectionLines) {
+    expectReads({
+        {"LF", "[a]\nk=1\n[b]\nk=2\n", "b", "k", "d", "2"},
+        {"CR", "[a]\rk=1\r[b]\rk=2\r", "b", "k", "d", "2"},
+        {"CR LF", "[a]\r\nk=1\r\n[b]\r\nk=2\r\n", "b", "k", "d", "2"},
+        {"mixed, and no line break at the end", "[a]\rk=1\n\r\n[b]\r\nk=2", "b", "k", "d", "2"},
+        {"blanks inside brackets", "[ b ]\nk=2\n", "b", "k", "d", "2"},
+        {"text after ']'", "[b] ; note\nk=2\n", "b", "k", "d", "2"},
+        {"the last ']' closes the name", "[a]b]\nk=2\n", "a]b", "k", "d", "2"},
+        {"'[' without ']' is a key line", "[a]\n[b\nk=1\n", "a", "k", "d", "1"},
+        {"an indented section line", "  [b]\nk=2\n", "b", "k", "d", "2"},
+    });
+}
+
+TEST(ProfileRead, TrailBytesAreNeverSyntax) {
+    expectReads({
+        {"a section named by a character ending in ']'", "[" + kClose + "]\nk=1\n", kClose, "k",
+         "d", "1"},
+        {"a character ending in ']' does not close a section line", "[a]\n[" + kClose + "\nk=1\n",
+         "a", "k", "d", "1"},
+        {"... so no section of that name", "[" + kClose + "\nk=1\n", std::string("\x81"), "k", "d",
+         "d"},
+        {"a section named by a character ending in '['", "[" + kOpen + "]\nk=1\n", kOpen, "k", "d",
+         "1"},
+        {"a name with both", "[" + kOpen + kClose + "]]\nk=1\n", kOpen + kClose + "]", "k", "d",
+         "1"},
+        {"keys and values", "[s]\n" + kClose + "=" + kOpen + "]=[" + kClose + "\n", "s", kClose,
+         "d", kOpen + "]=[" + kClose},
+        // A lead byte pairs with whatever follows, as the ANSI functions walk texts, so a stray
+        // lead byte before '=' hides it; a line break is never taken.
+        {"a lead byte before '='", "[s]\nk\x81=v\n", "s", "k\x81", "d", "d"},
+        {"a lead byte before a line break", "[s]\nk=v\x81\nj=2\n", "s", "j", "d", "2"},
+    });
+}
+
+TEST(ProfileRead, LongValuesAreCutToTheBufferWithoutSplittingACharacter) {
+    const std::size_t max = profile::kBufferSize - 1; // 10239
+    const std::string dbcs = gbk("啊");
+    struct LongCase {
+        const char* what;
+        std::string value;
+        std::string expected;
+    };
+    const std::vector<LongCase> cases = {
+        {"10239 bytes fit", std::string(max, 'x'), std::string(max, 'x')},
+        {"10240 bytes", std::string(max + 1, 'x'), std::string(max, 'x')},
+        {"far longer", std::string(30000, 'x'), std::string(max, 'x')},
+        {"characters end on the limit", "y" + repeat(dbcs, 5200), "y" + repeat(dbcs, 5119)},
+        {"a character across the limit is left out", "yy" + repeat(dbcs, 5200),
+         "yy" + repeat(dbcs, 5118)},
+        {"all double-byte", repeat(dbcs, 5120), repeat(dbcs, 5119)},
+        {"quotes come off before the cut", "\"" + std::string(max + 1, 'x') + "\"",
+         std::string(max, 'x')},
+    };
+    for (const LongCase& c : cases) {
+        const Text got = profile::readValue("[s]\r\nk=" + c.value + "\r\n", "s", "k", "");
+        EXPECT_EQ(got, c.expected) << c.what;
+        EXPECT_LE(got.size(), max) << c.what;
+        EXPECT_EQ(profile::readValue(std::nullopt, "s", "k", c.value), c.expected)
+            << c.what << " (as the default)";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+struct WriteCase {
+    const char* what;
+    File before;
+    std::string section, key, value;
+    File after; // nullopt: the file stays as it is
+};
+
+void expectWrites(const std::vector<WriteCase>& cases) {
+    for (const WriteCase& c : cases)
+        EXPECT_EQ(profile::writeValue(c.before, c.section, c.key, c.value), c.after) << c.what;
+}
+
+TEST(ProfileWrite, NewFilesSectionsAndKeys) {
+    expectWrites({
+        {"a missing file is created", std::nullopt, "s", "k", "v", "[s]\r\nk=v\r\n"},
+        {"an empty value", std::nullopt, "s", "k", "", "[s]\r\nk=\r\n"},
+        {"an empty file", "", "s", "k", "v", "[s]\r\nk=v\r\n"},
+        {"a new section goes at the end", "[a]\r\nx=1\r\n", "s", "k", "v",
+         "[a]\r\nx=1\r\n[s]\r\nk=v\r\n"},
+        {"after a last line without a line break", "[a]\nx=1", "s", "k", "v",
+         "[a]\nx=1\r\n[s]\r\nk=v\r\n"},
+        {"a new key goes at the end of its section", "[s]\r\na=1\r\n\r\n[t]\r\nb=2\r\n", "s", "k",
+         "v", "[s]\r\na=1\r\nk=v\r\n\r\n[t]\r\nb=2\r\n"},
+        {"... after a comment that ends it", "[s]\na=1\n; end of s\n\n[t]\n", "s", "k", "v",
+         "[s]\na=1\n; end of s\nk=v\r\n\n[t]\n"},
+        {"... right after the header of an empty section", "[s]\n\n[t]\n", "s", "k", "v",
+         "[s]\nk=v\r\n\n[t]\n"},
+        {"... of the first of duplicate sections", "[s]\na=1\n[S]\nb=2\n", "S", "k", "v",
+         "[s]\na=1\nk=v\r\n[S]\nb=2\n"},
+        {"... of the last section without a line break", "[s]\na=1", "s", "k", "v",
+         "[s]\na=1\r\nk=v\r\n"},
+        {"names are trimmed, the value loses its leading blanks only", std::nullopt, " s\t", "\tk ",
+         " \tv  ", "[s]\r\nk=v  \r\n"},
+    });
+}
+
+TEST(ProfileWrite, AnExistingValueIsReplacedInPlace) {
+    expectWrites({
+        {"plain", "[s]\r\nk=old\r\nj=2\r\n", "s", "k", "new", "[s]\r\nk=new\r\nj=2\r\n"},
+        {"the line keeps its indentation, spelling, blanks and line end",
+         "[s]\n  Key = old  \nj=2\n", "s", "key", "new", "[s]\n  Key = new\nj=2\n"},
+        {"a CR line end", "[s]\rk=old\rj=2\r", "s", "k", "new", "[s]\rk=new\rj=2\r"},
+        {"the last line keeps having no line break", "[s]\r\nk=old", "s", "k", "new",
+         "[s]\r\nk=new"},
+        {"quotes are part of the old value", "[s]\r\nk=\"old\"\r\n", "s", "k", "new",
+         "[s]\r\nk=new\r\n"},
+        {"a key line without '=' gets one", "[s]\r\nk  \r\n", "s", "k", "v", "[s]\r\nk=v\r\n"},
+        {"the first of duplicate keys", "[s]\r\nk=1\r\nk=2\r\n", "s", "k", "3",
+         "[s]\r\nk=3\r\nk=2\r\n"},
+        {"to empty", "[s]\r\nk=1\r\n", "s", "k", "", "[s]\r\nk=\r\n"},
+        {"the same value leaves the file as it is", "[s]\r\nk=v\r\n", "s", "k", "v", std::nullopt},
+        {"... whatever blanks stand around it", "[s]\n k =  v  \n", "s", "K", "  v", std::nullopt},
+        {"... but quotes count", "[s]\r\nk=\"v\"\r\n", "s", "k", "v", "[s]\r\nk=v\r\n"},
+    });
+}
+
+TEST(ProfileWrite, EveryOtherLineIsKeptByteForByte) {
+    const std::string before = "; settings\n"
+                               "top = 1\r"
+                               "\r\n"
+                               " [Other] ; kept\r\n"
+                               "\tunknown = \"x\"  \r\n"
+                               "bare line\n"
+                               "\n" +
+                               gbk("[关机时间]\n") + gbk("小时 = 21\n") + gbk("分钟=0\n") +
+                               "=no name\n" + gbk("[关机时间]\n") + gbk("小时=7\n") + "[" + kClose +
+                               "\n";
+    std::string after = before;
+    const std::string old = gbk("小时 = 21\n");
+    after.replace(after.find(old), old.size(), gbk("小时 = 22\n"));
+    expectWrites({{"replace", before, gbk("关机时间"), gbk("小时"), "22", after}});
+
+    std::string added = before;
+    const std::string anchor = "=no name\n";
+    added.insert(added.find(anchor) + anchor.size(), gbk("秒=5\r\n"));
+    expectWrites({{"add", before, gbk("关机时间"), gbk("秒"), "5", added}});
+
+    expectWrites({{"new section", before, gbk("提醒时间"), gbk("秒"), "10",
+                   before + gbk("[提醒时间]\r\n秒=10\r\n")}});
+}
+
+TEST(ProfileWrite, TrailBytesAreNeverSyntax) {
+    expectWrites({
+        {"'[' and a character ending in ']' is no section of that character",
+         "[" + kClose + "\r\nk=1\r\n", kClose, "k", "2",
+         "[" + kClose + "\r\nk=1\r\n[" + kClose + "]\r\nk=2\r\n"},
+        {"a section of such a character is found", "[" + kClose + "]\r\nk=1\r\n", kClose, "k", "2",
+         "[" + kClose + "]\r\nk=2\r\n"},
+        {"a character ending in '[' does not start a section", "[s]\r\n" + kOpen + "t]\r\n", "s",
+         "k", "v", "[s]\r\n" + kOpen + "t]\r\nk=v\r\n"},
+        {"a trail byte that is a letter is not a case variant", "[s]\r\n" + kUpperA + "=1\r\n", "s",
+         kLowerA, "2", "[s]\r\n" + kUpperA + "=1\r\n" + kLowerA + "=2\r\n"},
+    });
+}
+
+TEST(ProfileWrite, NothingCanAddLinesToTheFile) {
+    expectWrites({
+        {"a value is cut at a line break", std::nullopt, "s", "k", "a\r\n[t]\r\nb=2",
+         "[s]\r\nk=a\r\n"},
+        {"... or a CR", std::nullopt, "s", "k", "a\rb", "[s]\r\nk=a\r\n"},
+        {"... or a NUL", std::nullopt, "s", "k", std::string("a\0b", 3), "[s]\r\nk=a\r\n"},
+        {"leading line breaks are blanks", std::nullopt, "s", "k", "\r\n v", "[s]\r\nk=v\r\n"},
+        {"a section with a line break is not written", "[s]\r\n", "s\r\n[t]", "k", "v",
+         std::nullopt},
+        {"a key with a line break is not written", "[s]\r\n", "s", "k\nj", "v", std::nullopt},
+        {"a key of blanks is not written", "[s]\r\n", "s", " \t", "v", std::nullopt},
+        {"an empty section is not written", std::nullopt, "", "k", "v", std::nullopt},
+    });
+    EXPECT_TRUE(profile::canWrite(" s ", " k "));
+    EXPECT_FALSE(profile::canWrite("s", ""));
+    EXPECT_FALSE(profile::canWrite("s\n", "k"));
+}
+
+// Random writes over a few names, each followed by reads of every name written so far: every
+// key keeps its last value whatever was written around it.
+TEST(ProfileWrite, RandomWritesKeepEveryKey) {
+    const std::vector<std::string> sections = {"a",         "A b",   gbk("关机列表"), kClose,
+                                               kOpen + "x", kUpperA, kLowerA};
+    const std::vector<std::string> keys = {"k",          "K2",    gbk("星期一"), kClose,
+                                           "x" + kClose, kUpperA, kLowerA,       gbk("秒")};
+    const std::vector<std::string> values = {
+        "", "Y", "0", "a=b", "[x]", kClose + "]", gbk("关闭计算机"), "x" + kOpen, ";c"};
+    auto fold = [](std::string s) {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (static_cast<unsigned char>(s[i]) >= 0x81) {
+                ++i;
+            } else if (s[i] >= 'A' && s[i] <= 'Z') {
+                s[i] = static_cast<char>(s[i] - 'A' + 'a');
+            }
+        }
+        return s;
+    };
+    std::mt19937 rng(936);
+    auto pick = [&rng](const std::vector<std::string>& v) {
+        return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng)];
+    };
+    for (int round = 0; round < 20; ++round) {
+        File file = round % 2 ? File("; hand-made\n[a]\nold = 1\n\n") : std::nullopt;
+        std::map<std::pair<std::string, std::string>, std::string> model;
+        if (file) model[{"a", "old"}] = "1";
+        for (int step = 0; step < 30; ++step) {
+            const std::string s = pick(sections), k = pick(keys), v = pick(values);
+            if (const File next = profile::writeValue(file, s, k, v)) file = next;
+            model[{fold(s), fold(k)}] = v;
+            for (const auto& [name, value] : model)
+                ASSERT_EQ(profile::readValue(file, name.first, name.second, "?"), value)
+                    << "round " << round << " step " << step << " file:\n"
+                    << *file;
+        }
+        EXPECT_EQ(file->rfind("; hand-made\n[a]\n", 0), round % 2 ? 0u : std::string::npos);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The settings operations on a platform that holds one file.
+
+class OneFilePlatform final : public kestrune::Platform {
+  public:
+    std::string path;
+    File file;
+    bool failReplace = false;
+    int replaces = 0;
+
+    File readFile(const Text& p) override {
+        reads.push_back(p);
+        return p == path ? file : std::nullopt;
+    }
+    bool replaceFile(const Text& p, const std::string& content) override {
+        ++replaces;
+        if (failReplace) return false;
+        path = p;
+        file = content;
+        return true;
+    }
+    std::vector<std::string> reads;
+
+    kestrune::LocalTime localNow() override { return {}; }
+    std::int64_t monotonicMs() override { return 0; }
+    Text modulePath() override { return {}; }
+    void setCurrentDirectory(const Text&) override {}
+    bool writeRecord(const Text&, const std::string&) override { return false; }
+    void messageBox(const Text&, const Text&) override {}
+    int versionPlatformId() override { return 2; }
+    kestrune::OsHandle openProcessToken(std::uint32_t) override { return 0; }
+    bool lookupShutdownPrivilege(std::uint64_t&) override { return false; }
+    void adjustTokenPrivileges(kestrune::OsHandle, std::uint64_t, std::uint32_t) override {}
+    std::uint32_t lastError() override { return 0; }
+    void closeHandle(kestrune::OsHandle) override {}
+    bool exitWindowsEx(std::uint32_t, std::uint32_t) override { return false; }
+    bool setSystemPowerState(bool, bool) override { return false; }
+    std::uint32_t currentProcessId() override { return 1; }
+    kestrune::OsHandle findWindowByTitle(const Text&) override { return 0; }
+    std::uint32_t windowProcessId(kestrune::OsHandle) override { return 0; }
+    std::optional<std::vector<kestrune::ProcessEntry>> processSnapshot() override {
+        return std::nullopt;
+    }
+    kestrune::OsHandle openProcessForTerminate(std::uint32_t) override { return 0; }
+    bool terminateProcess(kestrune::OsHandle, std::uint32_t) override { return false; }
+};
+
+const std::string kPath = "D:\\Tools\\Clock\\close.ini";
+
+// The writes of a first save with Monday to Friday checked, "关闭计算机", 21:00:00 and a lead
+// time of 10, in the save's order.
+void firstSave(OneFilePlatform& os) {
+    for (const char* day : {"星期一", "星期二", "星期三", "星期四", "星期五"})
+        EXPECT_TRUE(kestrune::writeSetting(os, kPath, gbk("关机列表"), gbk(day), "Y"));
+    for (const char* day : {"星期六", "星期日"})
+        EXPECT_TRUE(kestrune::writeSetting(os, kPath, gbk("关机列表"), gbk(day), "N"));
+    EXPECT_TRUE(kestrune::writeSetting(os, kPath, gbk("关机操作"), gbk("关机方式"), "1"));
+    EXPECT_TRUE(kestrune::writeSetting(os, kPath, gbk("关机时间"), gbk("小时"), "21"));
+    EXPECT_TRUE(kestrune::writeSetting(os, kPath, gbk("关机时间"), gbk("分钟"), "0"));
+    EXPECT_TRUE(kestrune::writeSetting(os, kPath, gbk("关机时间"), gbk("秒"), "0"));
+    EXPECT_TRUE(kestrune::writeSetting(os, kPath, gbk("提醒时间"), gbk("秒"), "10"));
+}
+
+TEST(SettingsFile, FirstSaveWritesTheSixteenLines) {
+    OneFilePlatform os;
+    firstSave(os);
+    EXPECT_EQ(os.path, kPath);
+    EXPECT_EQ(os.file, gbk("[关机列表]\r\n"
+                           "星期一=Y\r\n"
+                           "星期二=Y\r\n"
+                           "星期三=Y\r\n"
+                           "星期四=Y\r\n"
+                           "星期五=Y\r\n"
+                           "星期六=N\r\n"
+                           "星期日=N\r\n"
+                           "[关机操作]\r\n"
+                           "关机方式=1\r\n"
+                           "[关机时间]\r\n"
+                           "小时=21\r\n"
+                           "分钟=0\r\n"
+                           "秒=0\r\n"
+                           "[提醒时间]\r\n"
+                           "秒=10\r\n"));
+}
+
+TEST(SettingsFile, LaterSavesReplaceInPlaceAndAppendWhatIsNew) {
+    OneFilePlatform os;
+    // A first save that failed the time check and had no action: those come later, at the end.
+    kestrune::writeSetting(os, kPath, gbk("关机列表"), gbk("星期一"), "Y");
+    kestrune::writeSetting(os, kPath, gbk("提醒时间"), gbk("秒"), "30");
+    kestrune::writeSetting(os, kPath, gbk("关机列表"), gbk("星期一"), "N");
+    kestrune::writeSetting(os, kPath, gbk("关机操作"), gbk("关机方式"), "2");
+    kestrune::writeSetting(os, kPath, gbk("关机时间"), gbk("小时"), "7");
+    kestrune::writeSetting(os, kPath, gbk("提醒时间"), gbk("秒"), "");
+    EXPECT_EQ(os.file, gbk("[关机列表]\r\n星期一=N\r\n[提醒时间]\r\n秒=\r\n[关机操作]\r\n"
+                           "关机方式=2\r\n[关机时间]\r\n小时=7\r\n"));
+}
+
+TEST(SettingsFile, ReadsWhatWasWritten) {
+    OneFilePlatform os;
+    firstSave(os);
+    EXPECT_EQ(kestrune::readSetting(os, kPath, gbk("关机列表"), gbk("星期五"), "N"), "Y");
+    EXPECT_EQ(kestrune::readSetting(os, kPath, gbk("关机列表"), gbk("星期日"), "N"), "N");
+    EXPECT_EQ(kestrune::readSetting(os, kPath, gbk("关机时间"), gbk("分钟"), "00"), "0");
+    EXPECT_EQ(kestrune::readSetting(os, kPath, gbk("提醒时间"), gbk("秒"), "30"), "10");
+    EXPECT_EQ(kestrune::readSetting(os, kPath, gbk("关机操作"), gbk("关机方式"), ""), "1");
+}
+
+TEST(SettingsFile, ReadSkipsLeadingControlBytesAndGivesEmptyTextForEmptyNames) {
+    OneFilePlatform os;
+    os.path = kPath;
+    os.file = "[s]\r\nk=v\r\n";
+    struct Case {
+        const char* what;
+        std::string path, section, key, def, expected;
+    };
+    const std::vector<Case> cases = {
+        {"found", kPath, "s", "k", "d", "v"},
+        {"leading bytes up to 0x20 skipped", " \x01" + kPath, "\x1f s", "\x05k", "d", "v"},
+        {"missing key: the default", kPath, "s", "j", "d", "d"},
+        {"missing key, empty default: empty", kPath, "s", "j", "", ""},
+        {"empty section: empty text, not the default", kPath, "\x01 \t", "k", "d", ""},
+        {"empty key: empty text", kPath, "s", "", "d", ""},
+        {"empty path: empty text", " ", "s", "k", "d", ""},
+    };
+    for (const Case& c : cases) {
+        os.reads.clear();
+        EXPECT_EQ(kestrune::readSetting(os, c.path, c.section, c.key, c.def), c.expected) << c.what;
+        if (c.expected.empty() && c.def == "d") {
+            EXPECT_TRUE(os.reads.empty()) << c.what << ": nothing is looked up";
+        }
+    }
+}
+
+TEST(SettingsFile, AFailedWriteLeavesTheFileAndAnUnchangedValueIsNotWritten) {
+    OneFilePlatform os;
+    firstSave(os);
+    const File saved = os.file;
+    const int replaces = os.replaces;
+
+    EXPECT_TRUE(kestrune::writeSetting(os, kPath, gbk("提醒时间"), gbk("秒"), "10"));
+    EXPECT_EQ(os.replaces, replaces) << "the same value is not written again";
+
+    os.failReplace = true;
+    EXPECT_FALSE(kestrune::writeSetting(os, kPath, gbk("提醒时间"), gbk("秒"), "20"));
+    EXPECT_EQ(os.file, saved);
+    EXPECT_EQ(kestrune::readSetting(os, kPath, gbk("提醒时间"), gbk("秒"), "30"), "10");
+
+    EXPECT_FALSE(kestrune::writeSetting(os, kPath, gbk("提醒时间"), "\r\n", "20"));
+    EXPECT_EQ(os.replaces, replaces + 1) << "a name that cannot be written asks for nothing";
+}
+
+} // namespace
