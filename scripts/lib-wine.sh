@@ -54,37 +54,41 @@ kst_wine_env() {
     export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
 }
 
-# kst_prefix PREFIX [DPI]: a Wine prefix with a Chinese locale, a virtual desktop, the
-# Chinese fonts standing in for SimSun, and the given display resolution (96 by default).
+# kst_prefix PREFIX [DPI] [desktop|nodesktop]: a Wine prefix with a Chinese locale, the
+# Chinese fonts standing in for SimSun, the given display resolution (96 by default) and, unless
+# told otherwise, a virtual desktop with a taskbar and notification area.
 kst_prefix() {
-    local prefix="$1" dpi="${2:-96}"
+    local prefix="$1" dpi="${2:-96}" desktop="${3:-desktop}"
     kst_wine_env "$prefix"
-    if [[ ! -f "$prefix/.kestrune-ready-$dpi" ]]; then
-        kst_log "preparing Wine prefix $prefix ($dpi DPI)"
-        DISPLAY= wineboot --init >/dev/null 2>&1 || true
-        # Debian's Wine does not find its own fonts (Marlett draws the caption buttons, Tahoma
-        # is the dialog font) unless they are in the prefix.
-        local fonts="$prefix/drive_c/windows/Fonts"
-        mkdir -p "$fonts"
-        cp -n /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
-        local reg=(wine reg add)
-        DISPLAY= "${reg[@]}" 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
-        DISPLAY= "${reg[@]}" 'HKCU\Software\Wine\Explorer\Desktops' /v Default \
+    local stamp="$prefix/.kestrune-ready-$dpi-$desktop"
+    [[ -f "$stamp" ]] && return 0
+    kst_log "preparing Wine prefix $prefix ($dpi DPI, $desktop)"
+    DISPLAY= wineboot --init >/dev/null 2>&1 || true
+    # Debian's Wine does not find its own fonts (Marlett draws the caption buttons, Tahoma is
+    # the dialog font) unless they are in the prefix.
+    local fonts="$prefix/drive_c/windows/Fonts"
+    mkdir -p "$fonts"
+    cp -n /usr/share/wine/fonts/* "$fonts/" 2>/dev/null || true
+    local reg=(env DISPLAY= wine reg)
+    if [[ $desktop == desktop ]]; then
+        "${reg[@]}" add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+        "${reg[@]}" add 'HKCU\Software\Wine\Explorer\Desktops' /v Default \
             /d "$KST_DESKTOP_SIZE" /f >/dev/null
         # The taskbar with its notification area.
-        DISPLAY= "${reg[@]}" 'HKCU\Software\Wine\Explorer\Desktops\Default' /v EnableShell \
+        "${reg[@]}" add 'HKCU\Software\Wine\Explorer\Desktops\Default' /v EnableShell \
             /t REG_DWORD /d 1 /f >/dev/null
-        local face
-        for face in 宋体 SimSun 新宋体 NSimSun; do
-            DISPLAY= "${reg[@]}" 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" \
-                /d 'WenQuanYi Zen Hei Sharp' /f >/dev/null
-        done
-        DISPLAY= "${reg[@]}" 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
-            /d "$dpi" /f >/dev/null
-        DISPLAY= wineserver -w
-        rm -f "$prefix"/.kestrune-ready-*
-        touch "$prefix/.kestrune-ready-$dpi"
+    else
+        "${reg[@]}" delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1 || true
     fi
+    local face
+    for face in 宋体 SimSun 新宋体 NSimSun; do
+        "${reg[@]}" add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" \
+            /d 'WenQuanYi Zen Hei Sharp' /f >/dev/null
+    done
+    "${reg[@]}" add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+    DISPLAY= wineserver -w
+    rm -f "$prefix"/.kestrune-ready-*
+    touch "$stamp"
 }
 
 # kst_xvfb: starts a virtual display of the desktop's size and exports DISPLAY; its process id
@@ -118,20 +122,36 @@ kst_xvfb_stop() {
     fi
 }
 
-# kst_build [BUILD_DIR]: cross-builds kestrune.exe and the tests with MinGW-w64.
+# kst_build [BUILD_DIR [TARGET...]]: cross-builds with MinGW-w64 (everything, or the targets).
 kst_build() {
     local dir="${1:-$KST_BUILD_DIR}"
+    shift || true
+    local targets=()
+    (($#)) && targets=(--target "$@")
     cmake -S "$KST_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$KST_ROOT/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release >/dev/null &&
-        cmake --build "$dir" -j"${KST_JOBS:-2}"
+        cmake --build "$dir" -j"${KST_JOBS:-2}" "${targets[@]}"
 }
 
-# kst_wait_window TITLE [SECONDS]: waits until a window with that title exists on DISPLAY.
-kst_wait_window() {
-    local title="$1" seconds="${2:-60}" i
-    for i in $(seq $((seconds * 5))); do
-        xdotool search --name "^${title}\$" >/dev/null 2>&1 && return 0
-        sleep 0.2
+# kst_green_box FILE: the bounding box (WxH+X+Y) of the windows' green background in a
+# screenshot; its top-left is the client origin of the window at the front.
+kst_green_box() {
+    convert "$1" -fill black +opaque '#80E000' -trim -format '%w %h %[fx:page.x] %[fx:page.y]' \
+        info: 2>/dev/null
+}
+
+# kst_wait_green SECONDS: waits until a program window shows on DISPLAY.
+kst_wait_green() {
+    local seconds="${1:-60}" i shot
+    shot="$(mktemp --suffix=.png)"
+    for i in $(seq $((seconds * 2))); do
+        if import -window root "$shot" 2>/dev/null &&
+            [[ $(convert "$shot" -fill black +opaque '#80E000' -format '%[fx:maxima.r]' info:) != 0 ]]; then
+            rm -f "$shot"
+            return 0
+        fi
+        sleep 0.5
     done
+    rm -f "$shot"
     return 1
 }

@@ -84,14 +84,17 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
         return 0;
     }
     case WM_ACTIVATE: {
+        // The focus goes back to the control that had it, as in a dialog; the first time,
+        // the window keeps it so the Tab key can start.
         NativeWindow& w = win(kind);
         if (LOWORD(wp) == WA_INACTIVE) {
             HWND focus = GetFocus();
             if (focus && IsChild(hwnd, focus)) w.lastFocus = focus;
         } else if (w.lastFocus && IsWindow(w.lastFocus) && IsWindowVisible(w.lastFocus)) {
             SetFocus(w.lastFocus);
+            return 0;
         }
-        return 0;
+        break;
     }
     default:
         if (msg == taskbarCreated_ && taskbarCreated_ != 0) reAddTrayIcons();
