@@ -144,6 +144,10 @@ HWND Win32Frontend::createControl(ui::WindowKind kind, int index, HWND parent) {
         break;
     case Kind::Edit: {
         ctl::editNoLimit(h);
+        // Narrow margins, so two digits fit a 20-pixel box without scrolling out of sight.
+        if (!d.multiline)
+            SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                         MAKELPARAM(scale_.px(1), scale_.px(1)));
         SetWindowSubclass(h, editProc, 1, self);
         if (!d.spin) break;
         HWND spin = CreateWindowExW(
