@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,36 @@ TEST_F(FrontendTest, RadioGroupsAreTheModelsNotWindows) {
     EXPECT_FALSE(model().checked(MainCtl::单选框_倒计时));
     EXPECT_TRUE(IsWindowVisible(hwnd(MainCtl::选择夹1)));
     EXPECT_FALSE(IsWindowVisible(hwnd(MainCtl::时)));
+}
+
+// The arrow keys move the focus within a run of radio buttons, which checks the one reached,
+// through the model and its handlers; they never leave the group.
+TEST_F(FrontendTest, ArrowKeysWorkRadioGroups) {
+    auto keyDown = [this](HWND h, WPARAM vk) {
+        PostMessageW(h, WM_KEYDOWN, vk, 1);
+        pump();
+    };
+    SetForegroundWindow(hwnd(WindowKind::Main));
+    SetFocus(hwnd(MainCtl::单选框_指定时间));
+    keyDown(hwnd(MainCtl::单选框_指定时间), VK_UP); // 单选框_倒计时 comes first in the run
+    EXPECT_EQ(GetFocus(), hwnd(MainCtl::单选框_倒计时));
+    EXPECT_TRUE(model().checked(MainCtl::单选框_倒计时));
+    EXPECT_TRUE(IsWindowVisible(hwnd(MainCtl::选择夹2))); // its handler ran
+    keyDown(hwnd(MainCtl::单选框_倒计时), VK_DOWN);
+    EXPECT_TRUE(model().checked(MainCtl::单选框_指定时间));
+    EXPECT_FALSE(model().checked(MainCtl::单选框_倒计时));
+    EXPECT_TRUE(IsWindowVisible(hwnd(MainCtl::选择夹1)));
+
+    model().userSelectPage(MainCtl::选择夹1, 1);
+    SetFocus(hwnd(MainCtl::单选框1)); // already checked: no click
+    keyDown(hwnd(MainCtl::单选框1), VK_DOWN);
+    EXPECT_EQ(GetFocus(), hwnd(MainCtl::单选框2));
+    EXPECT_TRUE(model().checked(MainCtl::单选框2));
+    EXPECT_FALSE(model().checked(MainCtl::单选框1));
+    EXPECT_TRUE(model().checked(MainCtl::单选框_指定时间)); // the other group is untouched
+    keyDown(hwnd(MainCtl::单选框2), VK_DOWN);               // wraps round within the run
+    EXPECT_EQ(GetFocus(), hwnd(MainCtl::单选框3));
+    EXPECT_TRUE(model().checked(MainCtl::单选框3));
 }
 
 TEST_F(FrontendTest, TypedCharactersPassTheModelsFilter) {

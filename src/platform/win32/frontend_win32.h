@@ -115,6 +115,8 @@ class Win32Frontend final : public ui::Frontend {
 
     static LRESULT CALLBACK editProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK labelProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK radioProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    void radioArrow(ui::CtlRef from, bool forward);
 
     HINSTANCE instance_;
     Scale scale_;
@@ -128,6 +130,7 @@ class Win32Frontend final : public ui::Frontend {
     HICON fileIcon_ = nullptr;
     UINT taskbarCreated_ = 0;
     int rendering_ = 0;
+    HWND focusingRadio_ = nullptr; // a radio button taking the focus: its BN_CLICKED is not a click
     std::array<NativeWindow, ui::kWindowKinds> windows_{};
 };
 

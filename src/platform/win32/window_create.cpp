@@ -136,8 +136,11 @@ HWND Win32Frontend::createControl(ui::WindowKind kind, int index, HWND parent) {
     const auto self = reinterpret_cast<DWORD_PTR>(this);
     switch (d.kind) {
     case Kind::Check:
+        ctl::setChecked(h, state.checked);
+        break;
     case Kind::Radio:
         ctl::setChecked(h, state.checked);
+        SetWindowSubclass(h, radioProc, 1, self);
         break;
     case Kind::Label:
         if (d.handles & ui::Handles::Feedback) SetWindowSubclass(h, labelProc, 1, self);

@@ -113,7 +113,7 @@ LRESULT Win32Frontend::onCommand(ui::WindowKind kind, HWND, WPARAM wp, LPARAM lp
     case ui::Kind::Button:
     case ui::Kind::Check:
     case ui::Kind::Radio:
-        if (HIWORD(wp) == BN_CLICKED) model.userClick(ref);
+        if (HIWORD(wp) == BN_CLICKED && from != focusingRadio_) model.userClick(ref);
         break;
     case ui::Kind::Edit:
         if (HIWORD(wp) == EN_CHANGE) model.userEdited(ref, narrow(ctl::text(from)));
@@ -227,6 +227,66 @@ LRESULT CALLBACK Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
         break;
     }
     return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+// Windows has a radio button that receives the focus from the keyboard report itself clicked,
+// so tabbing onto one would check it; Wine does not. Both behave alike here: the focus alone
+// checks nothing, and the arrow keys move through the button's run and click the one reached,
+// as the dialog manager does for automatic radio buttons.
+LRESULT CALLBACK Win32Frontend::radioProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                          DWORD_PTR data) {
+    auto* self = reinterpret_cast<Win32Frontend*>(data);
+    switch (msg) {
+    case WM_SETFOCUS: {
+        HWND outer = self->focusingRadio_;
+        self->focusingRadio_ = hwnd;
+        const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+        self->focusingRadio_ = outer;
+        return r;
+    }
+    case WM_GETDLGCODE:
+        return DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTARROWS;
+    case WM_KEYDOWN: {
+        ui::CtlRef ref(ui::WindowKind::Main, 0);
+        if ((wp == VK_UP || wp == VK_DOWN || wp == VK_LEFT || wp == VK_RIGHT) && self->program_ &&
+            self->locate(hwnd, ref)) {
+            self->radioArrow(ref, wp == VK_DOWN || wp == VK_RIGHT);
+            return 0;
+        }
+        break;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(hwnd, radioProc, id);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+// The run is the unbroken sequence of radio buttons of one container in the definitions.
+void Win32Frontend::radioArrow(ui::CtlRef from, bool forward) {
+    const auto& defs = ui::windowDef(from.window).controls;
+    const auto sameRun = [&](int i) {
+        const ui::ControlDef& a = defs[static_cast<std::size_t>(i)];
+        const ui::ControlDef& b = defs[static_cast<std::size_t>(from.index)];
+        return a.kind == ui::Kind::Radio && a.parent == b.parent && a.page == b.page;
+    };
+    int first = from.index, last = from.index;
+    while (first > 0 && sameRun(first - 1))
+        --first;
+    while (last + 1 < static_cast<int>(defs.size()) && sameRun(last + 1))
+        ++last;
+    const int count = last - first + 1;
+    for (int step = 1; step < count; ++step) {
+        const int offset = forward ? step : count - step;
+        const ui::CtlRef to(from.window, first + (from.index - first + offset) % count);
+        HWND h = controlHandle(to);
+        if (!h || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
+        SetFocus(h);
+        program_->model().userClick(to);
+        return;
+    }
 }
 
 LRESULT CALLBACK Win32Frontend::labelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
