@@ -169,6 +169,11 @@ TEST_F(Settings, AFailedSaveLeavesTheFileIntactAndALaterSaveWorks) {
         s.os().readOnlyFolders.clear();
     }
     s.os().renameFails = s.os().diskFull = false;
+    // A file that is there but cannot be read is not replaced by one holding a single key.
+    s.os().unreadableFiles.insert(kIni);
+    s.click("保存");
+    s.os().unreadableFiles.clear();
+    EXPECT_EQ(file(), before);
     s.click("保存");
     EXPECT_NE(file().find(gbk("秒=40")), std::string::npos);
 }

@@ -39,6 +39,9 @@ class Platform {
 
     // Files. Paths are Windows paths in GBK.
     virtual std::optional<std::string> readFile(const Text& path) = 0;
+    // Whether something is at the path, readable or not. A platform that cannot tell answers
+    // false, and a file it cannot read then counts as missing.
+    virtual bool fileExists(const Text& /*path*/) { return false; }
     // Replaces the file's whole content atomically: the file is either as before or as
     // given, never half-written. False, with the old file intact, on any failure.
     virtual bool replaceFile(const Text& path, const std::string& content) = 0;

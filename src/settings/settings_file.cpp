@@ -26,8 +26,10 @@ Text readSetting(Platform& platform, const Text& path, std::string_view section,
 bool writeSetting(Platform& platform, const Text& path, std::string_view section,
                   std::string_view key, std::string_view value) {
     if (!profile::canWrite(section, key)) return false;
-    const std::optional<std::string> next =
-        profile::writeValue(platform.readFile(path), section, key, value);
+    const std::optional<std::string> current = platform.readFile(path);
+    // A file that is there but cannot be read is never replaced by one holding only this key.
+    if (!current && platform.fileExists(path)) return false;
+    const std::optional<std::string> next = profile::writeValue(current, section, key, value);
     return !next || platform.replaceFile(path, *next); // no next: the value is already there
 }
 

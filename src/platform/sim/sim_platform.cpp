@@ -1,6 +1,8 @@
 #include "platform/sim/sim_platform.h"
 
 #include <algorithm>
+#include <atomic>
+#include <random>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -48,9 +50,15 @@ std::string hex(std::uint64_t v) {
 } // namespace
 
 SimPlatform::SimPlatform() {
-    char tmpl[] = "/tmp/kestrune-sim-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    root_ = dir ? fs::path(dir) : fs::temp_directory_path() / "kestrune-sim";
+    // A fresh folder of our own for the virtual drives.
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    for (;;) {
+        root_ = fs::temp_directory_path() /
+                ("kestrune-sim-" + std::to_string(random()) + "-" + std::to_string(++counter));
+        std::error_code ec;
+        if (fs::create_directory(root_, ec)) break;
+    }
     processes.push_back({selfPid, "kestrune.exe"});
     setLocalTime(2026, 12, 7, 10, 0, 0);
 }
@@ -206,8 +214,13 @@ bool SimPlatform::folderWritable(const Text& windowsPath) const {
 
 std::optional<std::string> SimPlatform::readFile(const Text& path) {
     calls.push_back("ReadFile " + path);
-    if (lockedFiles.count(path)) return std::nullopt;
+    if (lockedFiles.count(path) || unreadableFiles.count(path)) return std::nullopt;
     return readHostFile(path);
+}
+
+bool SimPlatform::fileExists(const Text& path) {
+    std::error_code ec;
+    return fs::exists(hostPath(path), ec);
 }
 
 bool SimPlatform::replaceFile(const Text& path, const std::string& content) {

@@ -95,6 +95,7 @@ class SimPlatform : public Platform, public ui::Frontend {
     std::set<Text> readOnlyFiles;   // Windows paths
     std::set<Text> readOnlyFolders; // Windows paths without a trailing backslash
     std::set<Text> lockedFiles;     // opened without sharing by another program
+    std::set<Text> unreadableFiles; // there, but reading them fails
 
     // Virtual drives: a Windows path and where it lives on this machine.
     std::filesystem::path hostPath(const Text& windowsPath) const;
@@ -114,6 +115,7 @@ class SimPlatform : public Platform, public ui::Frontend {
     Text modulePath() override { return module; }
     void setCurrentDirectory(const Text& dir) override { currentDirectory = dir; }
     std::optional<std::string> readFile(const Text& path) override;
+    bool fileExists(const Text& path) override;
     bool replaceFile(const Text& path, const std::string& content) override;
     bool writeRecord(const Text& path, const std::string& content) override;
     void messageBox(const Text& text, const Text& caption) override;

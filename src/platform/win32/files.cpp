@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/win32/wide.h"
@@ -83,6 +84,10 @@ std::optional<std::string> Win32Platform::readFile(const Text& path) {
     }
     content.resize(done);
     return content;
+}
+
+bool Win32Platform::fileExists(const Text& path) {
+    return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool Win32Platform::writeRecord(const Text& path, const std::string& content) {

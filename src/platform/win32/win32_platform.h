@@ -17,6 +17,7 @@ class Win32Platform final : public Platform {
     void setCurrentDirectory(const Text& dir) override;
 
     std::optional<std::string> readFile(const Text& path) override;
+    bool fileExists(const Text& path) override;
     bool replaceFile(const Text& path, const std::string& content) override;
     bool writeRecord(const Text& path, const std::string& content) override;
 
