@@ -42,6 +42,7 @@ bool Win32Frontend::init(Scale scale) {
 
     green_ = CreateSolidBrush(RGB(128, 224, 0));
     defaultFont_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    // The character height in pixels (for SimSun the same as its cell height).
     song12_ = CreateFontW(-scale_.px(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                           DEFAULT_PITCH | FF_DONTCARE, kSongTi);

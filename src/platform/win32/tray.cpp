@@ -3,7 +3,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <iterator>
 
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/messages.h"
