@@ -86,6 +86,10 @@ std::optional<std::string> Win32Platform::readFile(const Text& path) {
     return content;
 }
 
+bool Win32Platform::fileExists(const Text& path) {
+    return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool Win32Platform::writeRecord(const Text& path, const std::string& content) {
     FileHandle f(CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
