@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# End-to-end tests of kestrune.exe under Wine: the real program on a virtual X display, in a
+# fresh Wine prefix with a Chinese locale and a virtual desktop with a taskbar, driven through
+# its windows by tests/e2e's driver as a user would drive it.
+#   scripts/test-e2e.sh              build into build-mingw/ and run every case
+#   scripts/test-e2e.sh CASE...      run only the cases named (as in the table below)
+#   KST_BUILD_DIR=/tmp/b scripts/test-e2e.sh
+#   KST_E2E_KEEP=1 keeps the logs and the prefix of a run that passed as well
+#   KST_E2E_PREBUILT=1 runs the binaries already in the build directory, without building
+# Every case starts a fresh program in a fresh session (its own wineserver); the program lies
+# in a folder with a Chinese name, or in the root of a drive mapped for the case. What the
+# program asks of the system is read from Wine's relay trace, limited to the power calls.
+# Prints PASS or FAIL per case and ends with "N passed, M failed"; exits non-zero on a failure.
+set -uo pipefail
+
+# shellcheck source=lib-wine.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib-wine.sh"
+
+# name and where the program lies: cn (a folder named in Chinese) or root (a drive's root)
+KST_E2E_CASES=(
+    "startup cn"
+    "startup-settings cn"
+    "startup-settings root"
+    "settings-save cn"
+    "settings-save root"
+    "settings-invalid-hour cn"
+    "tray cn"
+    "f9 cn"
+    "countdown-restart cn"
+    "power-off-now cn"
+    "absent-action cn"
+    "absent-action root"
+    "suspend cn"
+    "hibernate cn"
+    "warning-esc cn"
+    "quit-while-warning cn"
+    "weekly-today cn"
+    "weekly-not-today cn"
+    "alarm cn"
+    "alarm root"
+    "session-end cn"
+)
+KST_E2E_RELAY="ExitWindowsEx;SetSystemPowerState"
+KST_E2E_TRACE="-all,+pid,+timestamp,+relay"
+
+e2e_fail_reason=""
+
+# e2e_power_calls TRACE PID: the program's power calls as "SECONDS FUNCTION ARGS" lines.
+e2e_power_calls() {
+    grep -aE "^[0-9]+\.[0-9]+:$2:[0-9a-f]+:Call [A-Za-z0-9_]+\.(ExitWindowsEx|SetSystemPowerState)\(" \
+        "$1" | sed -E 's/^([0-9]+\.[0-9]+):[^:]+:[^:]+:Call [A-Za-z0-9_]+\.([A-Za-z]+)\(([^)]*)\).*/\1 \2 \3/'
+}
+
+# e2e_running WINEXE: whether a process of the prefix runs that program (Wine shows a
+# program's Windows path as the process's first argument).
+e2e_running() {
+    local f arg0
+    for f in /proc/[0-9]*/cmdline; do
+        IFS= read -r -d '' arg0 <"$f" 2>/dev/null || continue
+        [[ $arg0 == "$1" ]] && return 0
+    done
+    return 1
+}
+
+# e2e_process_gone WINEXE: waits up to ten seconds until no process runs the program.
+e2e_process_gone() {
+    local i
+    for i in $(seq 50); do
+        e2e_running "$1" || return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# e2e_verdict OUT TRACE WINEXE: 0 when the case passed, else 1 with e2e_fail_reason set.
+e2e_verdict() {
+    local out="$1" trace="$2" winexe="$3"
+    e2e_fail_reason=""
+    if grep -q '^@fail ' "$out"; then
+        e2e_fail_reason="$(grep -m1 '^@fail ' "$out" | cut -c7-)"
+        return 1
+    fi
+    local pid
+    pid="$(grep -m1 '^@pid ' "$out" | cut -d' ' -f2)"
+    if [[ -z $pid ]]; then
+        e2e_fail_reason="the driver did not start the program"
+        return 1
+    fi
+    local calls expected
+    calls="$(e2e_power_calls "$trace" "$pid")"
+    expected="$(grep -m1 '^@power ' "$out" | cut -c8-)"
+    if [[ -z $expected ]]; then
+        if [[ -n $calls ]]; then
+            e2e_fail_reason="unexpected power request: $(head -1 <<<"$calls")"
+            return 1
+        fi
+    else
+        # "FUNCTION ARGS between FROM_MS TO_MS"
+        local func args from to
+        read -r func args _ from to <<<"$expected"
+        if [[ -z $calls ]]; then
+            e2e_fail_reason="no power request; expected $func($args)"
+            return 1
+        fi
+        if (($(wc -l <<<"$calls") != 1)); then
+            e2e_fail_reason="$(wc -l <<<"$calls") power requests: $(tr '\n' ';' <<<"$calls")"
+            return 1
+        fi
+        local at cfunc cargs
+        read -r at cfunc cargs <<<"$calls"
+        if [[ $cfunc != "$func" || $cargs != "$args" ]]; then
+            e2e_fail_reason="power request $cfunc($cargs), expected $func($args)"
+            return 1
+        fi
+        local ms
+        ms="$(awk -v s="$at" 'BEGIN { printf "%d", s * 1000 + 0.5 }')"
+        if ((ms < from || ms > to)); then
+            e2e_fail_reason="$func($args) came at $ms ms, expected between $from and $to"
+            return 1
+        fi
+    fi
+    if grep -q '^@pass$' "$out"; then
+        return 0
+    fi
+    if grep -q '^@await-end$' "$out" && [[ -n $expected ]]; then
+        # The forced request ended the session: the program is gone with the driver.
+        if ! e2e_process_gone "$winexe"; then
+            e2e_fail_reason="the program still runs after its power request"
+            return 1
+        fi
+        return 0
+    fi
+    e2e_fail_reason="the driver ended without a verdict"
+    return 1
+}
+
+# e2e_fresh_session: ends every process of the prefix (all of them ours) and its wineserver.
+e2e_fresh_session() {
+    timeout 30 wineserver -k >/dev/null 2>&1
+    timeout 30 wineserver -w >/dev/null 2>&1
+}
+
+e2e_main() {
+    local selected=("$@")
+    kst_install || return 1
+    if [[ ${KST_E2E_PREBUILT:-0} != 1 ]]; then
+        kst_build "$KST_BUILD_DIR" kestrune kestrune_e2e kestrune_dummy >/dev/null || {
+            kst_log "the cross build failed"
+            return 1
+        }
+    fi
+    local driver="$KST_BUILD_DIR/tests/e2e/kestrune_e2e.exe"
+    local program="$KST_BUILD_DIR/kestrune.exe"
+
+    local work
+    work="$(mktemp -d /tmp/kestrune-e2e.XXXXXX)"
+    local prefix="$work/prefix" logs="$work/logs"
+    mkdir -p "$logs"
+    kst_prefix "$prefix" 96 desktop
+    # Only the power calls are traced, in every process started with the trace on.
+    DISPLAY= wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d "$KST_E2E_RELAY" \
+        /f >/dev/null 2>&1
+    e2e_fresh_session
+    kst_xvfb || return 1
+    trap '[[ -d $WINEPREFIX ]] && e2e_fresh_session; kst_xvfb_stop' EXIT
+
+    local passed=0 failed=0 n=0 entry name where started
+    for entry in "${KST_E2E_CASES[@]}"; do
+        read -r name where <<<"$entry"
+        if ((${#selected[@]})) && ! printf '%s\n' "${selected[@]}" | grep -qx -- "$name"; then
+            continue
+        fi
+        n=$((n + 1))
+        local tag
+        tag="$(printf '%02d-%s-%s' "$n" "$name" "$where")"
+        local unixdir winexe
+        if [[ $where == root ]]; then
+            unixdir="$work/drive-$tag"
+            mkdir -p "$unixdir"
+            ln -sfn "$unixdir" "$prefix/dosdevices/k:"
+            winexe='K:\kestrune.exe'
+        else
+            unixdir="$prefix/drive_c/e2e/$tag/测试目录"
+            mkdir -p "$unixdir"
+            winexe="C:\\e2e\\$tag\\测试目录\\kestrune.exe"
+        fi
+        cp "$program" "$unixdir/kestrune.exe"
+
+        e2e_fresh_session
+        # The desktop starts untraced, before the case, so it belongs to no case's log.
+        WINEDEBUG=-all timeout 90 wine "$driver" desktop >/dev/null 2>&1
+        started=$SECONDS
+        WINEDEBUG="$KST_E2E_TRACE" timeout 180 wine "$driver" "$name" "$winexe" \
+            >"$logs/$tag.out" 2>"$logs/$tag.trace"
+        if e2e_verdict "$logs/$tag.out" "$logs/$tag.trace" "$winexe"; then
+            passed=$((passed + 1))
+            printf 'PASS %-24s %-5s %3ss\n' "$name" "$where" $((SECONDS - started))
+        else
+            failed=$((failed + 1))
+            import -window root "$logs/$tag.png" >/dev/null 2>&1
+            printf 'FAIL %-24s %-5s %3ss  %s\n' "$name" "$where" $((SECONDS - started)) \
+                "$e2e_fail_reason"
+        fi
+    done
+
+    e2e_fresh_session
+    if ((failed)) || [[ ${KST_E2E_KEEP:-0} == 1 ]]; then
+        echo "logs, screenshots and prefix: $work"
+    else
+        rm -rf "$work"
+    fi
+    echo "$passed passed, $failed failed"
+    ((failed == 0 && passed > 0))
+}
+
+if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
+    e2e_main "$@"
+fi

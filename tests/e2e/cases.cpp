@@ -1,0 +1,855 @@
+// The cases, one fresh program each. A case drives the program only through its windows, as
+// a user would, and reads back what a user would see and what the program left on the disk;
+// what it asked of the system (power requests) the harness reads from Wine's trace.
+#include "cases.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "kestrune.h"
+
+namespace e2e {
+namespace {
+
+using namespace kst;
+
+// ---- helpers ------------------------------------------------------------------------------
+
+const wchar_t* const kWeekdays[] = {L"星期日", L"星期一", L"星期二", L"星期三",
+                                    L"星期四", L"星期五", L"星期六"};
+
+// The weekday check boxes by SYSTEMTIME's day of the week (0 = Sunday).
+const Control* const kDayBoxes[] = {&mainwin::选择框7, &mainwin::选择框1, &mainwin::选择框2,
+                                    &mainwin::选择框3, &mainwin::选择框4, &mainwin::选择框5,
+                                    &mainwin::选择框6};
+
+// A profile file as the program writes it: the lines in code page 936, each ending in CR LF.
+std::string profileBytes(std::initializer_list<const wchar_t*> lines) {
+    std::string out;
+    for (const wchar_t* line : lines)
+        out += gbk(line) + "\r\n";
+    return out;
+}
+
+void expectFile(const std::wstring& path, const std::string& expected, std::string_view what,
+                int timeoutMs = 3000) {
+    std::string actual;
+    waitFor(
+        [&] {
+            if (!fileExists(path)) return false;
+            actual = readFile(path);
+            return actual == expected;
+        },
+        timeoutMs, 50);
+    if (!fileExists(path)) fail(std::string(what) + ": no file " + utf8(path));
+    if (actual != expected)
+        fail(std::string(what) + " differs: [" + hexBytes(actual) + "], expected [" +
+             hexBytes(expected) + "]");
+}
+
+std::wstring num(int n) {
+    return std::to_wstring(n);
+}
+
+// The clock line for a moment: the date, the time without its zero tail, the weekday name.
+std::wstring clockLine(const SYSTEMTIME& t) {
+    std::wstring s = num(t.wYear) + L"年" + num(t.wMonth) + L"月" + num(t.wDay) + L"日";
+    if (t.wSecond != 0)
+        s += num(t.wHour) + L"时" + num(t.wMinute) + L"分" + num(t.wSecond) + L"秒";
+    else if (t.wMinute != 0)
+        s += num(t.wHour) + L"时" + num(t.wMinute) + L"分";
+    else if (t.wHour != 0)
+        s += num(t.wHour) + L"时";
+    return s + kWeekdays[t.wDayOfWeek];
+}
+
+SYSTEMTIME localNow() {
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    return t;
+}
+
+// Local time as seconds of a day-independent scale, for waits on the wall clock.
+std::int64_t secondsOf(const SYSTEMTIME& t) {
+    FILETIME f{};
+    SystemTimeToFileTime(&t, &f);
+    ULARGE_INTEGER u{};
+    u.LowPart = f.dwLowDateTime;
+    u.HighPart = f.dwHighDateTime;
+    return static_cast<std::int64_t>(u.QuadPart / 10000000ULL);
+}
+
+SYSTEMTIME plusSeconds(const SYSTEMTIME& t, int seconds) {
+    FILETIME f{};
+    SystemTimeToFileTime(&t, &f);
+    ULARGE_INTEGER u{};
+    u.LowPart = f.dwLowDateTime;
+    u.HighPart = f.dwHighDateTime;
+    u.QuadPart += static_cast<ULONGLONG>(seconds) * 10000000ULL;
+    f.dwLowDateTime = u.LowPart;
+    f.dwHighDateTime = u.HighPart;
+    SYSTEMTIME out{};
+    FileTimeToSystemTime(&f, &out);
+    return out;
+}
+
+std::string timeText(const SYSTEMTIME& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02u:%02u:%02u.%03u", t.wHour, t.wMinute, t.wSecond,
+                  t.wMilliseconds);
+    return buf;
+}
+
+// A moment a little ahead whose day is today, so a case never straddles midnight.
+SYSTEMTIME momentAhead(int seconds) {
+    SYSTEMTIME now = localNow();
+    SYSTEMTIME at = plusSeconds(now, seconds);
+    if (at.wDay != now.wDay) {
+        say("  waiting for midnight to pass");
+        waitFor([&] { return localNow().wDay == at.wDay; }, (seconds + 2) * 1000, 200);
+        at = plusSeconds(localNow(), seconds);
+    }
+    return at;
+}
+
+void expectChecked(const Program& p, const Control& c, bool on) {
+    expect(p.checked(c) == on, std::string(c.name) + (on ? " is not checked" : " is checked"));
+}
+
+void expectShown(const Program& p, const Control& c, bool on) {
+    expect(p.visible(c) == on, std::string(c.name) + (on ? " is not shown" : " is shown"));
+}
+
+void expectRect(HWND h, const RECT& want, std::string_view what) {
+    const RECT r = screenRect(h);
+    if (!EqualRect(&r, &want)) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, ": (%ld,%ld)-(%ld,%ld), expected (%ld,%ld)-(%ld,%ld)",
+                      r.left, r.top, r.right, r.bottom, want.left, want.top, want.right,
+                      want.bottom);
+        fail(std::string(what) + buf);
+    }
+}
+
+// ---- start-up -----------------------------------------------------------------------------
+
+void startupDefaults(const Env& env) {
+    removeFile(dirOf(env.exe) + L"\\close.ini");
+    Program p(env.exe);
+    HWND w = p.main();
+    expectText(textOf(w), kMainCaption, "MainWindow's caption");
+    expectRect(w, centredRect(387, 272), "MainWindow, centred at 387 x 272");
+    expect(!p.window(kWarningCaption) && !p.window(kAlarmCaption), "a second window is open");
+
+    expect(p.currentPage(mainwin::选择夹1) == 0, "page 0 of 选择夹1 is not the current one");
+    expectShown(p, mainwin::选择夹1, true);
+    expectShown(p, mainwin::选择夹2, false);
+    expectShown(p, mainwin::确定按钮, false);
+    expectShown(p, mainwin::时, false);
+    const std::pair<const Control*, const wchar_t*> captions[] = {
+        {&mainwin::单选框_指定时间, L"指定时间"},
+        {&mainwin::单选框_倒计时, L"倒计时"},
+        {&mainwin::应用, L"开启自动关机"},
+        {&mainwin::保存, L"保存设置"},
+        {&mainwin::按钮_定时保存, L"定时保存"},
+        {&mainwin::按钮_隐藏, L"隐藏"},
+        {&mainwin::按钮1, L"退出"},
+        {&mainwin::标签5, L"热键呼出请按F9"},
+        {&mainwin::标签1, L"关机时间"},
+        {&mainwin::标签7, L""},
+        {&mainwin::编辑框1, L"21"},
+        {&mainwin::编辑框2, L"00"},
+        {&mainwin::编辑框3, L"00"},
+        {&mainwin::编辑框4, L"10"},
+    };
+    for (const auto& [c, text] : captions)
+        p.expectText(*c, text, 0);
+    for (const Control* c : {&mainwin::应用, &mainwin::保存, &mainwin::按钮_定时保存,
+                             &mainwin::编辑框1, &mainwin::编辑框2, &mainwin::编辑框3})
+        expectShown(p, *c, true);
+    for (int d = 0; d < 7; ++d) {
+        p.expectText(*kDayBoxes[d], kWeekdays[d], 0);
+        expectShown(p, *kDayBoxes[d], true);
+        expectChecked(p, *kDayBoxes[d], false);
+    }
+    expectChecked(p, mainwin::单选框_指定时间, false);
+    expectChecked(p, mainwin::单选框_倒计时, false);
+    // The action page is not the current one: its controls are hidden, "关闭计算机" checked.
+    expectShown(p, mainwin::编辑框4, false);
+    expectShown(p, mainwin::单选框1, false);
+    expectChecked(p, mainwin::单选框1, true);
+    expectChecked(p, mainwin::单选框2, false);
+    expectChecked(p, mainwin::单选框3, false);
+    expect(shown(p.spinOf(mainwin::编辑框1)), "the spin button of 编辑框1 is not shown");
+
+    // The clock line follows the clock: rewritten once a second, it shows this second or the
+    // one before, and moves on.
+    HWND clock = p.find(mainwin::标签2);
+    std::wstring seen;
+    const auto current = [&] {
+        const SYSTEMTIME before = localNow();
+        seen = textOf(clock);
+        const SYSTEMTIME after = localNow();
+        return seen == clockLine(after) || seen == clockLine(before) ||
+               seen == clockLine(plusSeconds(before, -1));
+    };
+    expect(waitFor(current, 3000), "the clock line reads \"" + utf8(seen) + "\", expected \"" +
+                                       utf8(clockLine(localNow())) + "\"");
+    const std::wstring first = seen;
+    expect(waitFor([&] { return textOf(clock) != first; }, 2500) && current(),
+           "the clock line did not move on from \"" + utf8(first) + "\"");
+
+    waitTrayIcons(0, "at start");
+    p.quit();
+    waitTrayIcons(0, "after \"退出\"");
+}
+
+void startupShowsSettings(const Env& env) {
+    const std::wstring folder = dirOf(env.exe);
+    writeFile(
+        folder + L"\\close.ini",
+        profileBytes({L"[关机列表]", L"星期一=N", L"星期二=Y", L"星期三=N", L"星期四=Y",
+                      L"星期五=N", L"星期六=N", L"星期日=Y", L"[关机操作]", L"关机方式=3",
+                      L"[关机时间]", L"小时=7", L"分钟=5", L"秒=9", L"[提醒时间]", L"秒=25"}));
+    Program p(env.exe);
+    const bool ticked[7] = {true, false, true, false, true, false, false}; // Sunday first
+    for (int d = 0; d < 7; ++d)
+        expectChecked(p, *kDayBoxes[d], ticked[d]);
+    p.expectText(mainwin::编辑框1, L"7", 0);
+    p.expectText(mainwin::编辑框2, L"5", 0);
+    p.expectText(mainwin::编辑框3, L"9", 0);
+    p.expectText(mainwin::编辑框4, L"25", 0);
+    expectChecked(p, mainwin::单选框3, true);
+    expectChecked(p, mainwin::单选框1, false);
+    expectChecked(p, mainwin::单选框2, false);
+    p.quit();
+}
+
+// ---- settings -----------------------------------------------------------------------------
+
+// The first save of a folder, made by clicking and typing: Monday to Friday, 21:00:00, lead
+// time 10, "关闭计算机".
+void settingsWorkedExample(const Env& env) {
+    const std::wstring folder = dirOf(env.exe);
+    removeFile(folder + L"\\close.ini");
+    Program p(env.exe);
+    for (const Control* c : {&mainwin::选择框1, &mainwin::选择框2, &mainwin::选择框3,
+                             &mainwin::选择框4, &mainwin::选择框5}) {
+        p.click(*c);
+        waitFor([&] { return p.checked(*c); }, 2000);
+        expectChecked(p, *c, true);
+    }
+    // A click on a ticked box unticks it again.
+    p.click(mainwin::选择框6);
+    waitFor([&] { return p.checked(mainwin::选择框6); }, 2000);
+    p.click(mainwin::选择框6);
+    waitFor([&] { return !p.checked(mainwin::选择框6); }, 2000);
+    expectChecked(p, mainwin::选择框6, false);
+
+    // The hour box takes digits only; its arrows count and wrap.
+    p.type(mainwin::编辑框1, L"2x0");
+    p.expectText(mainwin::编辑框1, L"20");
+    p.spin(mainwin::编辑框1, true);
+    p.expectText(mainwin::编辑框1, L"21");
+    p.spin(mainwin::编辑框3, false);
+    p.expectText(mainwin::编辑框3, L"59");
+    p.spin(mainwin::编辑框3, true);
+    p.expectText(mainwin::编辑框3, L"0");
+
+    // The action page: radio buttons exclude each other within their group only.
+    p.selectPage(mainwin::选择夹1, 1);
+    expectShown(p, mainwin::编辑框4, true);
+    expectShown(p, mainwin::编辑框1, false);
+    p.click(mainwin::单选框2);
+    waitFor([&] { return p.checked(mainwin::单选框2); }, 2000);
+    expectChecked(p, mainwin::单选框2, true);
+    expectChecked(p, mainwin::单选框1, false);
+    p.click(mainwin::单选框1);
+    waitFor([&] { return p.checked(mainwin::单选框1); }, 2000);
+    expectChecked(p, mainwin::单选框1, true);
+    expectChecked(p, mainwin::单选框2, false);
+    expectChecked(p, mainwin::单选框_指定时间, false);
+    p.expectText(mainwin::编辑框4, L"10", 0);
+
+    p.click(mainwin::保存);
+    expectFile(
+        folder + L"\\close.ini",
+        profileBytes({L"[关机列表]", L"星期一=Y", L"星期二=Y", L"星期三=Y", L"星期四=Y",
+                      L"星期五=Y", L"星期六=N", L"星期日=N", L"[关机操作]", L"关机方式=1",
+                      L"[关机时间]", L"小时=21", L"分钟=0", L"秒=0", L"[提醒时间]", L"秒=10"}),
+        "close.ini after the first save");
+    p.quit();
+}
+
+void settingsInvalidHour(const Env& env) {
+    const std::wstring folder = dirOf(env.exe);
+    removeFile(folder + L"\\close.ini");
+    Program p(env.exe);
+    p.type(mainwin::编辑框1, L"24");
+    p.expectText(mainwin::编辑框1, L"24");
+    p.click(mainwin::保存);
+
+    HWND box = p.waitWindow(kMessageCaption, 5000);
+    expect(box != nullptr, "no message box captioned \"信息：\" after saving hour 24");
+    std::vector<std::wstring> texts;
+    std::vector<HWND> buttons;
+    for (HWND c : children(box)) {
+        const std::wstring cls = classOf(c);
+        if (_wcsicmp(cls.c_str(), L"Static") == 0 && !textOf(c).empty()) texts.push_back(textOf(c));
+        if (_wcsicmp(cls.c_str(), L"Button") == 0 && shown(c)) buttons.push_back(c);
+    }
+    expect(texts.size() == 1, "the message box holds " + std::to_string(texts.size()) + " texts");
+    expectText(texts[0], L"时间输入格式不正确，请重新输入", "the message box's text");
+    expect(buttons.size() == 1,
+           "the message box has " + std::to_string(buttons.size()) + " buttons, expected one (OK)");
+
+    // The program's timers go on while the box waits: the clock line keeps changing.
+    HWND clock = p.find(mainwin::标签2);
+    const std::wstring before = textOf(clock);
+    expect(waitFor([&] { return textOf(clock) != before; }, 3000),
+           "the clock line stood still while the message box was shown");
+    expect(IsWindow(box) && shown(box), "the message box went away by itself");
+
+    clickWindow(buttons[0]);
+    expect(waitFor([&] { return !IsWindow(box); }, 3000), "the message box did not close on OK");
+    // Days, action and lead time are written; the time of day is not.
+    expectFile(folder + L"\\close.ini",
+               profileBytes({L"[关机列表]", L"星期一=N", L"星期二=N", L"星期三=N", L"星期四=N",
+                             L"星期五=N", L"星期六=N", L"星期日=N", L"[关机操作]", L"关机方式=1",
+                             L"[提醒时间]", L"秒=10"}),
+               "close.ini after a save with hour 24");
+    p.quit();
+}
+
+// ---- tray icon and F9 ---------------------------------------------------------------------
+
+void trayIcon(const Env& env) {
+    Program p(env.exe);
+    HWND w = p.main();
+    const RECT home = screenRect(w);
+    waitTrayIcons(0, "at start");
+
+    // The close box only hides the window, into the notification area.
+    const POINT closeBox = titleBarPoint(w, HTCLOSE);
+    expect(closeBox.x >= 0, "MainWindow has no close box");
+    click(closeBox);
+    expect(waitFor([&] { return !shown(w); }, 3000), "the close box did not hide MainWindow");
+    expect(!p.ended(500), "the close box ended the program");
+    std::vector<TrayIcon> icons = waitTrayIcons(1, "after the close box");
+    expectText(trayTip(icons[0]), L"Kestrune软件", "the icon's tip after the close box");
+
+    // A click brings it back where it was; that moves nothing, so the icon stays...
+    clickTrayIcon(icons[0]);
+    expect(waitFor([&] { return shown(w); }, 3000), "a click on the icon did not show MainWindow");
+    expectRect(w, home, "MainWindow shown again");
+    sleepMs(500);
+    icons = waitTrayIcons(1, "after a click showed the window");
+    // ...and the next click hides the window again, with the other tip.
+    clickTrayIcon(icons[0]);
+    expect(waitFor([&] { return !shown(w); }, 3000), "a second click did not hide MainWindow");
+    icons = waitTrayIcons(1, "after a click hid the window");
+    expectText(trayTip(icons[0]), L"Kestrune", "the icon's tip after a click hid the window");
+    clickTrayIcon(icons[0]);
+    expect(waitFor([&] { return shown(w); }, 3000), "a third click did not show MainWindow");
+
+    // Minimising hides it at once into the notification area; a click restores it, active,
+    // and the icon goes.
+    const POINT minimise = titleBarPoint(w, HTMINBUTTON);
+    expect(minimise.x >= 0, "MainWindow has no minimize button");
+    click(minimise);
+    expect(waitFor([&] { return !shown(w); }, 3000), "minimising did not hide MainWindow");
+    icons = waitTrayIcons(1, "after minimising");
+    expectText(trayTip(icons[0]), L"Kestrune软件", "the icon's tip after minimising");
+    clickTrayIcon(icons[0]);
+    expect(waitFor([&] { return shown(w) && !IsIconic(w); }, 3000),
+           "a click on the icon did not restore MainWindow");
+    expectRect(w, home, "MainWindow restored");
+    expect(waitFor([&] { return GetForegroundWindow() == w; }, 3000),
+           "the restored MainWindow is not the active window");
+    waitTrayIcons(0, "after a click restored the window");
+    p.quit();
+}
+
+void hotkeyF9(const Env& env) {
+    const std::wstring folder = dirOf(env.exe);
+    writeFile(folder + L"\\close.ini",
+              profileBytes({L"[关机时间]", L"小时=7", L"分钟=5", L"秒=9"}));
+    Program p(env.exe);
+    HWND w = p.main();
+    const RECT centred = centredRect(387, 272);
+    p.expectText(mainwin::编辑框1, L"7", 0);
+
+    // Moved away by its title bar, changed without a save, then hidden by "隐藏".
+    const RECT r = screenRect(w);
+    drag({r.left + 60, r.top + 10}, {r.left - 140, r.top - 140});
+    const auto atCentre = [&] {
+        const RECT now = screenRect(w);
+        return EqualRect(&centred, &now) != 0;
+    };
+    expect(waitFor([&] { return !atCentre(); }, 3000),
+           "dragging the title bar did not move MainWindow");
+    p.type(mainwin::编辑框1, L"12");
+    p.expectText(mainwin::编辑框1, L"12");
+    p.click(mainwin::按钮_隐藏);
+    expect(waitFor([&] { return !shown(w); }, 3000), "\"隐藏\" did not hide MainWindow");
+    waitTrayIcons(0, "after \"隐藏\"");
+
+    pressKey(VK_F9);
+    expect(waitFor([&] { return shown(w); }, 3000), "F9 did not show the hidden MainWindow");
+    waitFor(atCentre, 3000);
+    expectRect(w, centred, "MainWindow after F9");
+    p.expectText(mainwin::编辑框1, L"7");
+    p.expectText(mainwin::编辑框2, L"5");
+    p.expectText(mainwin::编辑框3, L"9");
+
+    // Shown and centred already: F9 only reloads.
+    p.type(mainwin::编辑框1, L"13");
+    p.expectText(mainwin::编辑框1, L"13");
+    pressKey(VK_F9);
+    p.expectText(mainwin::编辑框1, L"7");
+    expectRect(w, centred, "MainWindow after a second F9");
+    waitTrayIcons(0, "after F9");
+    p.quit();
+}
+
+// ---- the warning, its count and the power requests ----------------------------------------
+
+std::string msText(std::int64_t ms) {
+    return std::to_string(ms);
+}
+
+// The one power request the program must make, and the span of the tick clock (the clock of
+// Wine's trace) in which it must come; the harness finds it in the trace.
+void declarePowerRequest(std::string_view call, std::int64_t fromMs, std::int64_t toMs) {
+    say("@power " + std::string(call) + " between " + msText(fromMs) + " " + msText(toMs));
+}
+
+// A forced power request makes Wine end every process of the session, this driver included:
+// a driver still here when the wait is over saw no end of the session.
+[[noreturn]] void awaitSessionEnd(const Program& p, int timeoutMs) {
+    say("@await-end");
+    p.ended(timeoutMs);
+    sleepMs(3000);
+    fail(p.ended() ? "the program ended, but not the session"
+                   : "the program made no power request that ended the session");
+}
+
+struct WarningTick {
+    std::wstring left, close;
+    std::int64_t atMs;
+};
+
+// The next texts of WarningWindow's labels once 标签1 has changed from previous.
+WarningTick nextWarningTick(const Program& p, HWND warning, std::wstring_view previous,
+                            int timeoutMs = 3000) {
+    HWND left = p.find(warning, warnwin::标签1);
+    std::wstring text;
+    if (!waitFor([&] { return (text = textOf(left)) != previous; }, timeoutMs, 10))
+        fail("WarningWindow's count stood at \"" + utf8(previous) + "\"");
+    return {text, textOf(p.find(warning, warnwin::标签2)), nowMs()};
+}
+
+void expectWarningTick(const WarningTick& t, int left) {
+    expectText(t.left, L"剩余时间：" + num(left) + L"秒", "WarningWindow's 标签1");
+    expectText(t.close, L"本机P2P下载距离关闭还有：" + num(left - 15) + L"秒",
+               "WarningWindow's 标签2");
+}
+
+// WarningWindow as it opens: caption, size, centred, on top, buttons, labels not yet written.
+HWND expectWarningWindow(const Program& p, int timeoutMs) {
+    HWND w = p.waitWindow(kWarningCaption, timeoutMs);
+    expect(w != nullptr, "WarningWindow did not open");
+    expect(waitFor([&] { return shown(w); }, 3000), "WarningWindow is not shown");
+    expectRect(w, centredRect(242, 172), "WarningWindow, centred at 242 x 172");
+    expect((GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0,
+           "WarningWindow is not always on top");
+    expectText(textOf(p.find(w, warnwin::按钮1)), L"立即关机", "WarningWindow's 按钮1");
+    expectText(textOf(p.find(w, warnwin::按钮2)), L"放弃关机", "WarningWindow's 按钮2");
+    return w;
+}
+
+// Arms a countdown of h:m:s by the countdown page; the moment of the click.
+std::int64_t startCountdown(const Program& p, int h, int m, int s) {
+    p.click(mainwin::单选框_倒计时);
+    expect(waitFor([&] { return p.visible(mainwin::确定按钮); }, 3000),
+           "\"倒计时\" did not show \"开始倒计时\"");
+    expectShown(p, mainwin::选择夹2, true);
+    expectShown(p, mainwin::选择夹1, false);
+    expectShown(p, mainwin::保存, false);
+    expectShown(p, mainwin::按钮_定时保存, false);
+    p.expectText(mainwin::确定按钮, L"开始倒计时", 0);
+    const std::pair<const Control*, int> fields[] = {
+        {&mainwin::时, h}, {&mainwin::分, m}, {&mainwin::秒, s}};
+    for (const auto& [box, value] : fields) {
+        if (p.text(*box) == num(value)) continue;
+        p.type(*box, num(value));
+        p.expectText(*box, num(value));
+    }
+    const std::int64_t at = nowMs();
+    p.click(mainwin::确定按钮);
+    return at;
+}
+
+// Stand-ins for download programs, each in a folder of its own so one name can run twice.
+class Dummies {
+  public:
+    Dummies(const Env& env, std::initializer_list<const wchar_t*> names) {
+        const std::wstring source = moduleDir() + L"\\kestrune_dummy.exe";
+        int n = 0;
+        for (const wchar_t* name : names) {
+            const std::wstring dir = env.work + L"\\dummy" + num(++n);
+            makeDir(dir);
+            const std::wstring exe = dir + L"\\" + name;
+            if (!CopyFileW(source.c_str(), exe.c_str(), FALSE)) fail("cannot copy the dummy");
+            running_.push_back({name, startProcess(exe, dir)});
+        }
+    }
+    ~Dummies() {
+        for (auto& d : running_)
+            endProcess(d.second);
+    }
+    Dummies(const Dummies&) = delete;
+    Dummies& operator=(const Dummies&) = delete;
+
+    const Process& at(std::size_t i) const { return running_[i].second; }
+    std::string name(std::size_t i) const { return utf8(running_[i].first); }
+    // Ended by the program: TerminateProcess with exit code 0 (left alone, a dummy ends with 3).
+    bool endedByProgram(std::size_t i, int waitMs) const {
+        return hasEnded(at(i).handle, waitMs) && exitCodeOf(at(i).handle) == 0;
+    }
+
+  private:
+    std::vector<std::pair<std::wstring, Process>> running_;
+};
+
+// 0 h 1 min 5 s, lead time 10, action "2": the warning opens when 59 seconds remain, closes the
+// download programs and the custom one from its first tick, a second "peer.exe" one tick
+// later, and restarts the computer, forced, at 0.
+void countdownRestart(const Env& env) {
+    const std::wstring folder = dirOf(env.exe);
+    writeFile(folder + L"\\close.ini",
+              profileBytes({L"[关机操作]", L"关机方式=2", L"[提醒时间]", L"秒=10"}));
+    Program p(env.exe);
+
+    // The custom program, kept by "进程名保存" with its record in the program's folder.
+    p.selectPage(mainwin::选择夹1, 2);
+    p.type(mainwin::编辑框_进程编辑框, L"下载助手.exe");
+    p.expectText(mainwin::编辑框_进程编辑框, L"下载助手.exe");
+    p.click(mainwin::按钮_进程名保存);
+    expectFile(folder + L"\\进程", "\xcf\xc2\xd4\xd8\xd6\xfa\xca\xd6.exe", // 下载助手.exe
+               "the process-name record");
+
+    enum { kPeer1 = 7, kPeer2 = 8, kCustom = 9, kBystander = 10 };
+    const Dummies dummies(env, {L"QQDownload.exe", L"Thunder.exe", L"ThunderPlatform.exe",
+                                L"ThunderPlatform.exe", L"ThunderMinisite.exe", L"RaySource.exe",
+                                L"PeerAdapter.exe", L"peer.exe", L"peer.exe", L"下载助手.exe",
+                                L"peer2.exe"});
+    const std::int64_t clicked = startCountdown(p, 0, 1, 5);
+
+    HWND w = expectWarningWindow(p, 15000);
+    const std::int64_t opened = nowMs() - clicked;
+    expect(opened >= 6000 && opened <= 9000,
+           "WarningWindow opened " + msText(opened) + " ms after the start, expected about 6 s");
+    expect(shown(p.main()), "MainWindow went away when the warning opened");
+
+    // The first tick, seen alone: once the window has handled it, and before the next.
+    const WarningTick first = nextWarningTick(p, w, L"");
+    expectWarningTick(first, 9);
+    expect(settled(w), "WarningWindow does not answer");
+    expect(textOf(p.find(w, warnwin::标签1)) == first.left,
+           "the driver could not see the first tick alone");
+    const int peersEnded =
+        int{hasEnded(dummies.at(kPeer1).handle)} + int{hasEnded(dummies.at(kPeer2).handle)};
+    expect(peersEnded == 1, "the first closing tick ended " + std::to_string(peersEnded) +
+                                " of the two peer.exe, expected one");
+    for (std::size_t i = 0; i <= kCustom; ++i) {
+        if (i == kPeer1 || i == kPeer2) continue;
+        expect(dummies.endedByProgram(i, 2000),
+               "the first closing tick did not end " + dummies.name(i));
+    }
+    expect(!hasEnded(dummies.at(kBystander).handle), "peer2.exe, not on the list, was ended");
+
+    const WarningTick second = nextWarningTick(p, w, first.left);
+    expectWarningTick(second, 8);
+    expect(dummies.endedByProgram(kPeer1, 2000) && dummies.endedByProgram(kPeer2, 2000),
+           "the second closing tick did not end the second peer.exe");
+
+    std::wstring previous = second.left;
+    for (int left = 7; left >= 1; --left) {
+        const WarningTick t = nextWarningTick(p, w, previous);
+        expectWarningTick(t, left);
+        previous = t.left;
+        if (left == 1) {
+            expect(!hasEnded(dummies.at(kBystander).handle),
+                   "peer2.exe, not on the list, was ended");
+            // The restart comes with the next tick, the one that reaches 0.
+            declarePowerRequest("ExitWindowsEx 00000006,00000000", t.atMs + 300, t.atMs + 3000);
+        }
+    }
+    awaitSessionEnd(p, 15000);
+}
+
+// "立即关机" powers off at once, forced, whatever the settings hold.
+void powerOffNow(const Env& env) {
+    const std::wstring folder = dirOf(env.exe);
+    writeFile(folder + L"\\close.ini", profileBytes({L"[关机操作]", L"关机方式=2"}));
+    Program p(env.exe);
+    startCountdown(p, 0, 0, 3);
+    HWND w = expectWarningWindow(p, 5000);
+    expectWarningTick(nextWarningTick(p, w, L""), 29); // no lead time saved: 30
+    const std::int64_t at = nowMs();
+    declarePowerRequest("ExitWindowsEx 0000000c,00000000", at, at + 3000);
+    p.click(w, warnwin::按钮1);
+    awaitSessionEnd(p, 10000);
+}
+
+// No saved action means power off; the lead time comes from close.ini beside the program.
+void absentActionPowersOff(const Env& env) {
+    const std::wstring folder = dirOf(env.exe);
+    writeFile(folder + L"\\close.ini", profileBytes({L"[提醒时间]", L"秒=2"}));
+    Program p(env.exe);
+    startCountdown(p, 0, 0, 2);
+    HWND w = expectWarningWindow(p, 5000);
+    const WarningTick t = nextWarningTick(p, w, L"");
+    expectWarningTick(t, 1);
+    declarePowerRequest("ExitWindowsEx 0000000c,00000000", t.atMs + 300, t.atMs + 3000);
+    awaitSessionEnd(p, 10000);
+}
+
+// Codes that only a hand-edited file holds: suspend and hibernate ask SetSystemPowerState,
+// which Wine refuses, so the program and its window stay.
+void handEditedAction(const Env& env, const wchar_t* code, std::string_view call) {
+    const std::wstring folder = dirOf(env.exe);
+    writeFile(folder + L"\\close.ini", profileBytes({L"[关机操作]", code, L"[提醒时间]", L"秒=1"}));
+    Program p(env.exe);
+    startCountdown(p, 0, 0, 2);
+    HWND w = expectWarningWindow(p, 5000);
+    const std::int64_t opened = nowMs();
+    declarePowerRequest(call, opened, opened + 3000);
+    expectWarningTick(nextWarningTick(p, w, L""), 0);
+    sleepMs(1500);
+    expectWarningTick({textOf(p.find(w, warnwin::标签1)), textOf(p.find(w, warnwin::标签2)), 0},
+                      0); // the count stopped at 0
+    p.click(w, warnwin::按钮2);
+    expect(waitFor([&] { return !IsWindow(w); }, 3000), "\"放弃关机\" did not close the warning");
+    p.quit();
+}
+
+void suspendAction(const Env& env) {
+    handEditedAction(env, L"关机方式=4", "SetSystemPowerState 00000001,00000001");
+}
+
+void hibernateAction(const Env& env) {
+    handEditedAction(env, L"关机方式=5", "SetSystemPowerState 00000000,00000001");
+}
+
+// Esc closes the counting warning; no power request follows.
+void warningEsc(const Env& env) {
+    Program p(env.exe);
+    startCountdown(p, 0, 0, 3);
+    HWND w = expectWarningWindow(p, 5000);
+    const WarningTick t = nextWarningTick(p, w, L"");
+    expectWarningTick(t, 29);
+    p.click(w, warnwin::标签1); // the keyboard goes to the active window
+    expect(waitFor([&] { return GetForegroundWindow() == w; }, 3000),
+           "WarningWindow is not the active window");
+    pressKey(VK_ESCAPE);
+    expect(waitFor([&] { return !IsWindow(w); }, 3000), "Esc did not close WarningWindow");
+    sleepMs(2500);
+    expect(!p.ended() && shown(p.main()), "the program did not go on after Esc");
+    expect(!p.window(kWarningCaption), "WarningWindow came back");
+    p.quit();
+}
+
+// "退出" while the warning counts: MainWindow goes, the count goes on, and "放弃关机" then
+// ends the program with exit code 0.
+void quitWhileWarning(const Env& env) {
+    Program p(env.exe);
+    startCountdown(p, 0, 0, 3);
+    HWND w = expectWarningWindow(p, 5000);
+    const WarningTick t = nextWarningTick(p, w, L"");
+    expectWarningTick(t, 29);
+    HWND main = p.main();
+    p.click(mainwin::按钮1);
+    expect(waitFor([&] { return !IsWindow(main); }, 3000), "\"退出\" did not close MainWindow");
+    expect(!p.ended(500), "the program ended with WarningWindow still counting");
+    WarningTick next = nextWarningTick(p, w, t.left);
+    expectWarningTick(next, 28);
+    expectWarningTick(nextWarningTick(p, w, next.left), 27);
+    p.click(w, warnwin::按钮2);
+    expect(p.ended(5000), "the program did not end with its last window");
+    expect(p.exitCode() == 0, "exit code " + std::to_string(p.exitCode()));
+}
+
+// ---- the weekly schedule ------------------------------------------------------------------
+
+// Ticks today's weekday box alone, or every box but today's, sets the time of day a few
+// seconds ahead and switches the schedule on; the set moment.
+SYSTEMTIME armWeekly(const Program& p, bool todayTicked) {
+    momentAhead(60); // no midnight within the case
+    const int today = localNow().wDayOfWeek;
+    for (int d = 0; d < 7; ++d) {
+        const bool want = (d == today) == todayTicked;
+        if (p.checked(*kDayBoxes[d]) == want) continue;
+        p.click(*kDayBoxes[d]);
+        waitFor([&] { return p.checked(*kDayBoxes[d]) == want; }, 2000);
+        expectChecked(p, *kDayBoxes[d], want);
+    }
+    const SYSTEMTIME at = momentAhead(6);
+    const std::pair<const Control*, int> fields[] = {{&mainwin::编辑框1, at.wHour},
+                                                     {&mainwin::编辑框2, at.wMinute},
+                                                     {&mainwin::编辑框3, at.wSecond}};
+    for (const auto& [box, value] : fields) {
+        p.type(*box, num(value));
+        p.expectText(*box, num(value));
+    }
+    p.click(mainwin::应用);
+    p.expectText(mainwin::应用, L"关闭自动关机");
+    expect(secondsOf(localNow()) + 1 < secondsOf(at), "the schedule was armed too late to test");
+    return at;
+}
+
+// Today ticked, the set time a few seconds ahead: the warning opens at that second, not
+// before; "放弃关机" closes it without a power request.
+void weeklyToday(const Env& env) {
+    Program p(env.exe);
+    const SYSTEMTIME at = armWeekly(p, true);
+    p.expectText(mainwin::标签7,
+                 L"关机时间为" + num(at.wHour) + L":" + num(at.wMinute) + L":" + num(at.wSecond));
+    SYSTEMTIME seen{};
+    const bool opened = waitFor(
+        [&] {
+            const bool open = p.window(kWarningCaption) != nullptr;
+            seen = localNow();
+            return open;
+        },
+        (static_cast<int>(secondsOf(at) - secondsOf(localNow())) + 5) * 1000, 20);
+    expect(opened, "WarningWindow did not open at " + timeText(at));
+    expect(secondsOf(seen) >= secondsOf(at),
+           "WarningWindow opened at " + timeText(seen) + ", before " + timeText(at));
+    expect(secondsOf(seen) <= secondsOf(at) + 2,
+           "WarningWindow opened at " + timeText(seen) + ", late for " + timeText(at));
+    HWND w = expectWarningWindow(p, 1000);
+    expectWarningTick(nextWarningTick(p, w, L""), 29);
+
+    p.click(w, warnwin::按钮2);
+    expect(waitFor([&] { return !IsWindow(w); }, 3000), "\"放弃关机\" did not close WarningWindow");
+    sleepMs(2500);
+    expect(!p.window(kWarningCaption), "WarningWindow came back");
+    p.quit();
+}
+
+// Today not ticked: nothing opens.
+void weeklyNotToday(const Env& env) {
+    Program p(env.exe);
+    const SYSTEMTIME at = armWeekly(p, false);
+    waitFor([&] { return p.window(kWarningCaption) != nullptr; },
+            (static_cast<int>(secondsOf(at) - secondsOf(localNow())) + 3) * 1000, 50);
+    expect(!p.window(kWarningCaption), "WarningWindow opened on a day that is not ticked");
+    p.quit();
+}
+
+// ---- the alarm ----------------------------------------------------------------------------
+
+// Fires at its second, keeps the note's exact bytes in the program's folder and shows it.
+void alarm(const Env& env) {
+    const std::wstring folder = dirOf(env.exe);
+    removeFile(folder + L"\\记事本");
+    Program p(env.exe);
+    p.selectPage(mainwin::选择夹1, 3);
+    p.type(mainwin::编辑框8, L"买菜\r下午三点"); // Enter starts a second line
+    p.expectText(mainwin::编辑框8, L"买菜\r\n下午三点");
+    const SYSTEMTIME at = momentAhead(6);
+    const std::pair<const Control*, int> fields[] = {{&mainwin::编辑框7, at.wHour},
+                                                     {&mainwin::编辑框6, at.wMinute},
+                                                     {&mainwin::编辑框5, at.wSecond}};
+    for (const auto& [box, value] : fields) {
+        p.type(*box, num(value));
+        p.expectText(*box, num(value));
+    }
+    p.click(mainwin::按钮_定时保存);
+    expect(secondsOf(localNow()) + 1 < secondsOf(at), "the alarm was armed too late to test");
+
+    SYSTEMTIME seen{};
+    const bool opened = waitFor(
+        [&] {
+            const bool open = p.window(kAlarmCaption) != nullptr;
+            seen = localNow();
+            return open;
+        },
+        (static_cast<int>(secondsOf(at) - secondsOf(localNow())) + 5) * 1000, 20);
+    expect(opened, "AlarmWindow did not open at " + timeText(at));
+    expect(secondsOf(seen) >= secondsOf(at),
+           "AlarmWindow opened at " + timeText(seen) + ", before " + timeText(at));
+    expect(secondsOf(seen) <= secondsOf(at) + 2,
+           "AlarmWindow opened at " + timeText(seen) + ", late for " + timeText(at));
+
+    HWND w = p.window(kAlarmCaption);
+    expect(waitFor([&] { return shown(w); }, 3000), "AlarmWindow is not shown");
+    expectRect(w, centredRect(276, 206), "AlarmWindow, centred at 276 x 206");
+    p.expectText(w, alarmwin::标签1, L"闹钟提醒事件：", 0);
+    p.expectText(w, alarmwin::编辑框1, L"买菜\r\n下午三点", 0);
+    // 买菜, CR LF, 下午三点
+    expectFile(folder + L"\\记事本", "\xc2\xf2\xb2\xcb\r\n\xcf\xc2\xce\xe7\xc8\xfd\xb5\xe3",
+               "the alarm record");
+
+    p.click(w, alarmwin::按钮1);
+    expect(waitFor([&] { return !IsWindow(w); }, 3000), "\"退出\" did not close AlarmWindow");
+    expect(!p.ended(500) && shown(p.main()), "closing AlarmWindow ended the program");
+    p.quit();
+}
+
+// ---- the end of the session ---------------------------------------------------------------
+
+// An unforced log-off asked by another program is refused while the program runs; its
+// window goes into the notification area.
+void sessionEndRefused(const Env& env) {
+    Program p(env.exe);
+    HWND w = p.main();
+    waitTrayIcons(0, "at start");
+    expect(ExitWindowsEx(EWX_LOGOFF, 0) != FALSE, "ExitWindowsEx(EWX_LOGOFF, 0) failed");
+    expect(waitFor([&] { return !shown(w); }, 10000),
+           "MainWindow was not put away by the session-end query");
+    const std::vector<TrayIcon> icons = waitTrayIcons(1, "after the session-end query");
+    expectText(trayTip(icons[0]), L"Kestrune软件", "the icon's tip after the session-end query");
+    sleepMs(3000);
+    expect(!p.ended(), "the program ended: the log-off was not refused");
+    expect(kst::desktopReady(0), "the session ended");
+    clickTrayIcon(icons[0]);
+    expect(waitFor([&] { return shown(w); }, 3000), "a click on the icon did not show MainWindow");
+    p.quit();
+}
+
+const Case kCases[] = {
+    {"startup", startupDefaults},
+    {"startup-settings", startupShowsSettings},
+    {"settings-save", settingsWorkedExample},
+    {"settings-invalid-hour", settingsInvalidHour},
+    {"tray", trayIcon},
+    {"f9", hotkeyF9},
+    {"countdown-restart", countdownRestart},
+    {"power-off-now", powerOffNow},
+    {"absent-action", absentActionPowersOff},
+    {"suspend", suspendAction},
+    {"hibernate", hibernateAction},
+    {"warning-esc", warningEsc},
+    {"quit-while-warning", quitWhileWarning},
+    {"weekly-today", weeklyToday},
+    {"weekly-not-today", weeklyNotToday},
+    {"alarm", alarm},
+    {"session-end", sessionEndRefused},
+};
+
+} // namespace
+
+std::span<const Case> allCases() {
+    return kCases;
+}
+
+} // namespace e2e
