@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) and runs
+# each for a bounded time; fails when any target finds a crash, a sanitizer report, a broken
+# invariant or a hang.
+#
+#   scripts/fuzz.sh [SECONDS [TARGET...]]
+#
+# SECONDS per target: the first argument, else $KESTRUNE_FUZZ_SECONDS, else 30. TARGETs are
+# profile, text, ico and gbk (all by default). Each run starts from the committed seeds in
+# fuzz/corpus/<target> and from what earlier runs found in $KESTRUNE_FUZZ_BUILD/corpus/<target>,
+# and adds to the latter; inputs that fail are saved in $KESTRUNE_FUZZ_BUILD/artifacts.
+# Extra libFuzzer flags can be passed in $KESTRUNE_FUZZ_FLAGS (e.g. "-jobs=2 -workers=2").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+seconds=${1:-${KESTRUNE_FUZZ_SECONDS:-30}}
+shift || true
+targets=("$@")
+((${#targets[@]})) || targets=(profile text ico gbk)
+build=${KESTRUNE_FUZZ_BUILD:-$root/build/fuzz}
+jobs=${KESTRUNE_JOBS:-2}
+
+if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds == 0)); then
+    echo "usage: scripts/fuzz.sh [SECONDS [TARGET...]]" >&2
+    exit 2
+fi
+
+echo "== building the fuzz targets (clang) in $build"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$jobs" --target kestrune_fuzzers >/dev/null
+
+failed=()
+summary=()
+for t in "${targets[@]}"; do
+    exe="$build/fuzz/${t}_fuzz"
+    if [[ ! -x $exe ]]; then
+        echo "unknown fuzz target: $t" >&2
+        exit 2
+    fi
+    corpus="$build/corpus/$t"
+    artifacts="$build/artifacts"
+    log="$build/logs/$t.log"
+    mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
+    echo "== fuzzing $t for ${seconds}s"
+    dict=()
+    [[ -f $root/fuzz/$t.dict ]] && dict=(-dict="$root/fuzz/$t.dict")
+    rc=0
+    # -timeout: an input that runs 10 s counts as a hang. Leak checks stay on.
+    # shellcheck disable=SC2086
+    "$exe" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="$artifacts/$t-" "${dict[@]}" ${KESTRUNE_FUZZ_FLAGS:-} \
+        "$corpus" "$root/fuzz/corpus/$t" >"$log" 2>&1 || rc=$?
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
+    cov=$(grep -Eo 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n1 || true)
+    corp=$(grep -Eo 'corp: [0-9]+/[0-9]+[a-zA-Z]*' "$log" | tail -n1 || true)
+    summary+=("$(printf '%-8s executions %-10s %-20s %s' "$t" "${execs:-?}" "${cov:-cov: ?}" "${corp:-}")")
+    if ((rc != 0)); then
+        failed+=("$t")
+        echo "!! $t failed (exit $rc); log: $log" >&2
+        grep -E 'INVARIANT BROKEN|ERROR: (AddressSanitizer|libFuzzer|LeakSanitizer)|runtime error|SUMMARY|Test unit written' \
+            -A4 "$log" | head -n 40 >&2 || true
+    fi
+done
+
+echo "== fuzzing results (${seconds}s per target)"
+printf '%s\n' "${summary[@]}"
+if ((${#failed[@]})); then
+    echo "fuzzing found failures in: ${failed[*]} (inputs in $build/artifacts)" >&2
+    exit 1
+fi
