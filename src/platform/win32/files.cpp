@@ -103,6 +103,11 @@ bool Win32Platform::writeRecord(const Text& path, const std::string& content) {
 bool Win32Platform::replaceFile(const Text& path, const std::string& content) {
     const std::wstring target = widen(path);
     if (target.empty()) return false;
+    // A read-only file is left as it is. Windows will not rename over it anyway, but Wine does,
+    // so the attribute is asked first.
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
     std::wstring temp;
     HANDLE h = INVALID_HANDLE_VALUE;
     for (unsigned attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
