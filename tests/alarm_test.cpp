@@ -20,12 +20,6 @@ struct Alarm : ::testing::Test {
         s.paste("编辑框8", note);
         s.click("按钮_定时保存");
     }
-    int alarmWindows() {
-        int n = 0;
-        for (const auto& c : s.os().calls)
-            n += c == "CreateWindow AlarmWindow";
-        return n;
-    }
 };
 
 TEST_F(Alarm, FiresOnTheFirstTickAtOrPastItsSecond) {
@@ -86,7 +80,7 @@ TEST_F(Alarm, RearmedWhileItsWindowIsOpenFiresWithoutASecondWindow) {
     s.paste("编辑框8", "second");
     s.click("按钮_定时保存");
     s.advance(1);
-    EXPECT_EQ(alarmWindows(), 1);
+    EXPECT_EQ(windowsCreated(s, kAlarm), 1);
     EXPECT_EQ(s.vars().alarmText, "second");
     EXPECT_EQ(s.os().readHostFile(kAlarmRecord), "second");
     EXPECT_EQ(s.text("编辑框1", kAlarm), "first");

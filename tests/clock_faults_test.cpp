@@ -9,12 +9,6 @@ constexpr std::int64_t kHour = 3600 * 1000;
 
 struct ClockFaults : ::testing::Test {
     sim::Scenario s;
-    int warnings() {
-        int n = 0;
-        for (const auto& c : s.os().calls)
-            n += c == "CreateWindow WarningWindow";
-        return n;
-    }
     // Weekly schedule with the given days ticked and set time, switched on now.
     void weekly(std::initializer_list<const char*> days, const char* h, const char* m,
                 const char* sec) {
@@ -35,13 +29,13 @@ TEST_F(ClockFaults, ClockSetBackAfterAFiringDoesNotFireAgainThatDay) {
     s.os().setLocalTime(2026, 12, 7, 20, 59, 0); // Monday
     weekly({"选择框1", "选择框2"}, "21", "00", "00");
     s.advance(60);
-    ASSERT_EQ(warnings(), 1);
+    ASSERT_EQ(windowsCreated(s, kWarning), 1);
     closeWarning();
     s.os().jumpWallClock(-kHour);
     s.advance(2 * 3600);
-    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(windowsCreated(s, kWarning), 1);
     s.advance(23 * 3600); // Tuesday 21:00 fires again
-    EXPECT_EQ(warnings(), 2);
+    EXPECT_EQ(windowsCreated(s, kWarning), 2);
 }
 
 TEST_F(ClockFaults, ClockJumpingPastTheSetTimeDoesNotFireLate) {
@@ -49,9 +43,9 @@ TEST_F(ClockFaults, ClockJumpingPastTheSetTimeDoesNotFireLate) {
     weekly({"选择框1", "选择框2"}, "21", "00", "00");
     s.os().jumpWallClock(10 * 60 * 1000);
     s.advance(3600);
-    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(windowsCreated(s, kWarning), 0);
     s.advance(23 * 3600);
-    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(windowsCreated(s, kWarning), 1);
 }
 
 TEST_F(ClockFaults, SleepAcrossTheSetTimeDoesNotFireAtWake) {
@@ -59,7 +53,7 @@ TEST_F(ClockFaults, SleepAcrossTheSetTimeDoesNotFireAtWake) {
     weekly({"选择框1"}, "21", "00", "00");
     s.os().stallMs(2 * kHour);
     s.advance(60);
-    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(windowsCreated(s, kWarning), 0);
 }
 
 // Central European rules on the last Sundays of March and October 2026: at 01:00 UTC the
@@ -77,9 +71,9 @@ TEST_F(ClockFaults, ASetTimeInsideTheSkippedHourDoesNotFireThatDay) {
     weekly({"选择框7", "选择框1"}, "2", "30", "00");
     s.advance(2 * 3600);
     EXPECT_EQ(s.os().localNow().hour, 4);
-    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(windowsCreated(s, kWarning), 0);
     s.advance(22 * 3600 + 30 * 60); // Monday 02:30
-    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(windowsCreated(s, kWarning), 1);
 }
 
 TEST_F(ClockFaults, ASetTimeInsideTheRepeatedHourFiresOnce) {
@@ -88,19 +82,19 @@ TEST_F(ClockFaults, ASetTimeInsideTheRepeatedHourFiresOnce) {
     s.os().setLocalTime(2026, 10, 25, 1, 0, 0); // Sunday, summer time
     weekly({"选择框7"}, "2", "30", "00");
     s.advance(3600 + 30 * 60);
-    ASSERT_EQ(warnings(), 1);
+    ASSERT_EQ(windowsCreated(s, kWarning), 1);
     closeWarning();
     s.advance(2 * 3600); // through the second 02:30
-    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(windowsCreated(s, kWarning), 1);
 }
 
 TEST_F(ClockFaults, MidnightDuringARunningScheduleFiresOnTheNextTickedDay) {
     s.os().setLocalTime(2026, 12, 7, 23, 59, 50); // Monday
     weekly({"选择框2"}, "0", "0", "5");
     s.advance(14);
-    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(windowsCreated(s, kWarning), 0);
     s.advance(1);
-    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(windowsCreated(s, kWarning), 1);
     EXPECT_EQ(s.os().localNow().day, 8);
 }
 
@@ -111,7 +105,7 @@ TEST_F(ClockFaults, LateAndCoalescedTicksStillFireOnTheFirstTickAtOrPastTheSecon
     s.advance(55);
     s.os().stallMs(5000); // a busy program: the ticks due meanwhile come as one
     s.advance(2);
-    ASSERT_EQ(warnings(), 1);
+    ASSERT_EQ(windowsCreated(s, kWarning), 1);
     const auto t = s.os().localNow();
     EXPECT_EQ(t.hour, 21);
     EXPECT_LE(t.second, 2);

@@ -7,12 +7,6 @@ namespace {
 struct Lifetime : ::testing::Test {
     sim::Scenario s;
     void SetUp() override { ASSERT_TRUE(s.start()); }
-    int created(const char* window) {
-        int n = 0;
-        for (const auto& c : s.os().calls)
-            n += c == std::string("CreateWindow ") + window;
-        return n;
-    }
 };
 
 TEST_F(Lifetime, CloseBoxOnlyHidesMainWindowIntoTheNotificationArea) {
@@ -53,14 +47,14 @@ TEST_F(Lifetime, OpeningAnOpenWindowNeitherCreatesASecondNorRestartsIt) {
     s.advance(3);
     const auto left = s.vars().warningSecondsLeft;
     s.program().openWindow(kWarning);
-    EXPECT_EQ(created("WarningWindow"), 1);
+    EXPECT_EQ(windowsCreated(s, kWarning), 1);
     EXPECT_EQ(s.vars().warningSecondsLeft, left);
     // A minimised one is restored.
     s.minimise(kWarning);
     EXPECT_EQ(s.model().positionState(kWarning), 2);
     s.program().openWindow(kWarning);
     EXPECT_EQ(s.model().positionState(kWarning), 0);
-    EXPECT_EQ(created("WarningWindow"), 1);
+    EXPECT_EQ(windowsCreated(s, kWarning), 1);
 }
 
 TEST_F(Lifetime, OpeningAWindowWhoseDestructionIsPendingReplacesIt) {
@@ -70,7 +64,7 @@ TEST_F(Lifetime, OpeningAWindowWhoseDestructionIsPendingReplacesIt) {
     s.program().openWindow(kWarning);
     s.os().pump();
     EXPECT_TRUE(s.alive(kWarning));
-    EXPECT_EQ(created("WarningWindow"), 2);
+    EXPECT_EQ(windowsCreated(s, kWarning), 2);
     EXPECT_EQ(s.vars().warningSecondsLeft, 30); // its created handler ran again
 }
 

@@ -26,10 +26,7 @@ TEST(Power, CodesBecomeTheRightRequests) {
         sim::SimPlatform os;
         os.platformId = c.platformId;
         const bool ok = performPowerAction(os, c.code, true);
-        auto calls = os.callsStartingWith("ExitWindowsEx");
-        for (auto& x : os.callsStartingWith("SetSystemPowerState"))
-            calls.push_back(x);
-        EXPECT_EQ(calls, c.calls) << c.code;
+        EXPECT_EQ(powerRequests(os), c.calls) << c.code;
         EXPECT_EQ(ok, !c.calls.empty()) << c.code;
         if (c.calls.empty()) {
             EXPECT_TRUE(os.calls.empty()) << "no privilege step for " << c.code;
@@ -50,8 +47,7 @@ TEST(Power, PrivilegeStepsComeInOrderAndAFailureStopsTheAction) {
         sim::SimPlatform denied;
         denied.errorAfterAdjust = 1300; // the account lacks the privilege
         EXPECT_FALSE(performPowerAction(denied, code, true));
-        EXPECT_TRUE(denied.callsStartingWith("ExitWindowsEx").empty());
-        EXPECT_TRUE(denied.callsStartingWith("SetSystemPowerState").empty());
+        EXPECT_TRUE(powerRequests(denied).empty());
         sim::SimPlatform noToken;
         noToken.tokenFails = true;
         EXPECT_FALSE(performPowerAction(noToken, code, true));

@@ -6,12 +6,6 @@ namespace {
 
 struct Schedule : ::testing::Test {
     sim::Scenario s;
-    int warnings() {
-        int n = 0;
-        for (const auto& c : s.os().calls)
-            n += c == "CreateWindow WarningWindow";
-        return n;
-    }
     void setTime(const char* h, const char* m, const char* sec) {
         s.paste("编辑框1", h);
         s.paste("编辑框2", m);
@@ -44,12 +38,12 @@ TEST_F(Schedule, AWeekOfWorkdaysFiresOnceOnEachAtTheSetSecond) {
         const auto now = s.os().localNow();
         const double toEvening =
             ((20 - now.hour) * 3600 + (59 - now.minute) * 60 + (57 - now.second));
-        const int before = warnings();
+        const int before = windowsCreated(s, kWarning);
         s.advance(toEvening);
-        ASSERT_EQ(warnings(), before) << "day " << day;
+        ASSERT_EQ(windowsCreated(s, kWarning), before) << "day " << day;
         s.advance(3); // to 21:00:00
         const bool workday = day >= 1 && day <= 5;
-        ASSERT_EQ(warnings(), before + (workday ? 1 : 0)) << "day " << day;
+        ASSERT_EQ(windowsCreated(s, kWarning), before + (workday ? 1 : 0)) << "day " << day;
         if (workday) {
             ++fired;
             EXPECT_EQ(s.os().localNow().hour, 21);
@@ -64,10 +58,10 @@ TEST_F(Schedule, AWeekOfWorkdaysFiresOnceOnEachAtTheSetSecond) {
             }
         }
         // On through the night to the next morning.
-        const int after = warnings();
+        const int after = windowsCreated(s, kWarning);
         const auto t = s.os().localNow();
         s.advance((23 - t.hour) * 3600 + (59 - t.minute) * 60 + (60 - t.second) + 10 * 3600);
-        ASSERT_EQ(warnings(), after) << "day " << day;
+        ASSERT_EQ(windowsCreated(s, kWarning), after) << "day " << day;
     }
     EXPECT_EQ(fired, 5);
     EXPECT_EQ(s.os().callsStartingWith("ExitWindowsEx").size(), 4u);
@@ -96,7 +90,7 @@ TEST_F(Schedule, SwitchingOnWithinTheSetMinuteOpensAtOnceAndOnlyOnce) {
     s.click("按钮2", kWarning);
     s.advance(40);
     EXPECT_FALSE(s.alive(kWarning)); // given up: the same minute does not fire again
-    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(windowsCreated(s, kWarning), 1);
 }
 
 TEST_F(Schedule, TheSetTimeIsReadAtEveryTickAndAsTyped) {
@@ -124,7 +118,7 @@ TEST_F(Schedule, AnUntickedDayNeverFiresAndSwitchingOffStopsTheTick) {
     s.click("选择框2");
     s.click("应用");
     s.advance(120);
-    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(windowsCreated(s, kWarning), 0);
     s.click("应用");
     EXPECT_EQ(s.caption("应用"), gbk("开启自动关机"));
     EXPECT_EQ(s.caption("标签7"), gbk("无关机事件"));

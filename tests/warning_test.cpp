@@ -13,12 +13,7 @@ struct Warning : ::testing::Test {
         ASSERT_TRUE(s.start());
         s.program().openWindow(kWarning);
     }
-    std::vector<std::string> power() {
-        auto out = s.os().callsStartingWith("ExitWindowsEx");
-        for (auto& c : s.os().callsStartingWith("SetSystemPowerState"))
-            out.push_back(c);
-        return out;
-    }
+    std::vector<std::string> power() { return powerRequests(s.os()); }
     std::vector<std::string> lookedUp() {
         std::vector<std::string> names;
         for (const auto& c : s.os().callsStartingWith("FindWindow "))
@@ -142,10 +137,7 @@ TEST_F(Warning, ActionCodesFromTheFile) {
         ASSERT_TRUE(t.start());
         t.program().openWindow(kWarning);
         t.advance(2);
-        auto calls = t.os().callsStartingWith("ExitWindowsEx");
-        for (auto& x : t.os().callsStartingWith("SetSystemPowerState"))
-            calls.push_back(x);
-        EXPECT_EQ(calls, c.calls) << c.line;
+        EXPECT_EQ(powerRequests(t.os()), c.calls) << c.line;
     }
 }
 

@@ -21,4 +21,22 @@ inline std::string iniLines(std::initializer_list<std::string_view> utf8Lines) {
     return out;
 }
 
+// The power requests made, in order: ExitWindowsEx and SetSystemPowerState calls.
+inline std::vector<std::string> powerRequests(const sim::SimPlatform& os) {
+    std::vector<std::string> out;
+    for (const auto& c : os.calls)
+        if (c.rfind("ExitWindowsEx", 0) == 0 || c.rfind("SetSystemPowerState", 0) == 0)
+            out.push_back(c);
+    return out;
+}
+
+// How many times the program has created the window: each opening that is not a mere
+// bringing forward of an open one.
+inline int windowsCreated(sim::Scenario& s, WindowKind kind) {
+    const std::string call = "CreateWindow " + std::string(ui::windowDef(kind).name);
+    int n = 0;
+    for (const auto& c : s.os().calls) n += c == call;
+    return n;
+}
+
 } // namespace kestrune::test
