@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The settings file written through the real Win32 replaceFile, under Wine:
+#  - a writer killed with SIGKILL at random moments ($KESTRUNE_CRASH_WINE_KILLS times, 100 by
+#    default) always leaves close.ini byte for byte as it was before the interrupted write or
+#    as that write makes it;
+#  - with the file read-only, its folder read-only, the rename refused (the file held open by
+#    another program that does not share deleting) and the file locked (held open with share
+#    mode 0), a save reports failure and leaves the file byte for byte as it was, and a save
+#    after the fault is gone succeeds.
+# Builds into build/crash-wine (or $KESTRUNE_CRASH_WINE_DIR) with its own Wine prefix there. Run
+# as root, the Wine part runs as the unprivileged user nobody: root may write anywhere, and the
+# permission faults would prove nothing.
+set -euo pipefail
+
+if [[ ${1:-} == --inner ]]; then
+    # ---- The Wine part, as the user that runs the tests ----
+    work=$2 kills=$3
+    source "$(dirname "$0")/lib-wine.sh"
+    home=$work/home
+    export HOME=$home
+    unset DISPLAY
+    kst_prefix "$home/prefix" >/dev/null
+    wineserver -p5 || true # one server for all the runs below; it ends 5 s after the last one
+    exe=$work/mingw/tests/crash
+    winpath() { printf 'Z:%s' "${1//\//\\}"; }
+    fail() {
+        echo "FAILED: $*" >&2
+        exit 1
+    }
+
+    echo "== killing the Windows settings writer $kills times"
+    dir="$home/files/设置" # a GBK folder name on the way, as a user's folder may have
+    [[ -d $home/files ]] && chmod -R u+w "$home/files" # a failed run may have left a fault
+    rm -rf "$home/files"
+    mkdir -p "$dir"
+    "$work/native/tests/crash/crash_driver" --file "$dir/close.ini" --kills "$kills" \
+        --seconds 110 --start-timeout 30 --max-delay-ms 20 \
+        -- wine "$exe/crash_writer.exe" "$(winpath "$dir/close.ini")"
+
+    echo "== faults: the save reports failure, the file stays, a later save succeeds"
+    dir="$home/files/faults"
+    mkdir -p "$dir"
+    file=$dir/close.ini
+    value=0
+    save() { # the lead-time key, as the program's save writes it
+        value=$((value + 1))
+        wine "$exe/crash_writer.exe" --save "$(winpath "$file")" 提醒时间 秒 "$value"
+    }
+    saved() {
+        save || fail "$1: a save after the fault was gone reported failure"
+        grep -aq "=$value"$'\r' "$file" || fail "$1: the later save did not reach the file"
+    }
+    refused() {
+        rm -f "$dir.before"
+        cp "$file" "$dir.before"
+        local rc=0
+        save || rc=$?
+        ((rc == 1)) || fail "$1: the save reported success (exit $rc)"
+        cmp -s "$file" "$dir.before" || fail "$1: the file changed"
+        [[ $(ls -A "$dir") == close.ini ]] || fail "$1: left behind: $(ls -A "$dir")"
+    }
+    hold() { # share mode, then runs the rest of the arguments while the file is held
+        local share=$1 release="$dir.release" out="$dir.locker"
+        shift
+        rm -f "$release"
+        wine "$exe/crash_locker.exe" "$(winpath "$file")" "$share" "$(winpath "$release")" \
+            >"$out" 2>&1 &
+        local locker=$! alive=yes
+        for _ in $(seq 600); do
+            grep -q locked "$out" 2>/dev/null && break
+            kill -0 "$locker" 2>/dev/null || alive=no
+            [[ $alive == no ]] && break
+            sleep 0.1
+        done
+        grep -q locked "$out" ||
+            fail "the locker could not hold the file (running: $alive): $(cat "$out")"
+        "$@"
+        touch "$release"
+        wait "$locker"
+    }
+    saved "first save"
+
+    chmod a-w "$file"
+    refused "read-only file"
+    chmod u+w "$file"
+    saved "read-only file"
+    echo "read-only file: refused, file unchanged; later save succeeded"
+
+    chmod a-w "$dir"
+    refused "read-only folder"
+    chmod u+w "$dir"
+    saved "read-only folder"
+    echo "read-only folder: refused, file unchanged; later save succeeded"
+
+    hold read-write refused "rename refused"
+    saved "rename refused"
+    echo "rename refused (file open without delete sharing): refused, file unchanged, no temporary file left; later save succeeded"
+
+    hold none refused "locked file"
+    saved "locked file"
+    echo "locked file (share mode 0): refused, file unchanged; later save succeeded"
+    exit 0
+fi
+
+cd "$(dirname "$0")/.."
+root=$(pwd)
+source scripts/lib-wine.sh
+work=${KESTRUNE_CRASH_WINE_DIR:-$root/build/crash-wine}
+kills=${KESTRUNE_CRASH_WINE_KILLS:-100}
+jobs=${KESTRUNE_JOBS:-2}
+start=$SECONDS
+
+kst_install
+echo "== building the native driver and the Windows writer in $work"
+cmake -S "$root" -B "$work/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$work/native" -j"$jobs" --target crash_driver >/dev/null
+cmake -S "$root" -B "$work/mingw" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/mingw" -j"$jobs" --target crash_writer crash_locker >/dev/null
+
+mkdir -p "$work/home"
+if [[ $(id -u) == 0 ]]; then
+    chown -R 65534:65534 "$work/home"
+    setpriv --reuid=65534 --regid=65534 --clear-groups \
+        bash "$root/scripts/test-crash-wine.sh" --inner "$work" "$kills"
+else
+    bash "$root/scripts/test-crash-wine.sh" --inner "$work" "$kills"
+fi
+echo "== crash and fault tests under Wine passed ($((SECONDS - start)) s)"
