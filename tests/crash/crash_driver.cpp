@@ -9,7 +9,7 @@
 // of the file with the profile-file code to know the two acceptable contents.
 //
 // Options:
-//   --kills N          kills to make (1000)
+//   --kills N          kills during writes that change the file to make (1000)
 //   --seconds S        time allowed for all of them; fewer kills by then is a failure (55)
 //   --max-delay-ms D   the kill comes at a random moment up to D ms after the first write
 //                      began (20)
@@ -32,6 +32,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "crash_ops.h"
@@ -41,7 +42,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-Clock::time_point after(double seconds) {
+Clock::time_point inSeconds(double seconds) {
     return Clock::now() +
            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
@@ -245,7 +246,7 @@ std::string describe(const std::optional<std::string>& s) {
 int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
     std::mt19937_64 rng(o.seed);
-    std::printf("crash_driver: seed %llu, %ld kills, writer %s\n",
+    std::printf("crash_driver: seed %llu, %ld kills during writes wanted, writer %s\n",
                 static_cast<unsigned long long>(o.seed), o.kills, o.writer[0].c_str());
     std::fflush(stdout);
 
@@ -254,19 +255,22 @@ int main(int argc, char** argv) {
     std::optional<std::string> current; // what the file holds: checked after every kill
 
     const auto start = Clock::now();
-    const auto end = after(o.seconds);
+    const auto end = inSeconds(o.seconds);
     long kills = 0, duringWrite = 0, unchanging = 0, oldKept = 0, newInPlace = 0, torn = 0;
     long leftovers = 0;
     long long writesDone = 0;
     std::uniform_real_distribution<double> delayMs(0.0, o.maxDelayMs);
 
-    while (kills < o.kills && Clock::now() < end) {
+    // Kills go on until that many have interrupted a write that changes the file.
+    while (duringWrite - unchanging < o.kills && Clock::now() < end) {
         const std::uint64_t seed = rng();
         Writer w(o.writer, seed);
-        for (const auto limit = after(o.startTimeout); !w.started() && Clock::now() < limit;)
+        for (const auto limit = inSeconds(o.startTimeout); !w.started() && Clock::now() < limit;)
             w.pumpUntil(Clock::now() + std::chrono::milliseconds(1));
         if (!w.started()) die("the writer did not begin a write; it said: " + w.output());
-        w.pumpUntil(after(delayMs(rng) / 1000.0));
+        // Sleep rather than read meanwhile: woken by the writer's output, the kill would come
+        // just after a report, at the edges of the writes, instead of at a random moment.
+        std::this_thread::sleep_until(inSeconds(delayMs(rng) / 1000.0));
         if (!w.kill()) die("the writer's output stayed open after it was killed");
         ++kills;
 
@@ -283,7 +287,9 @@ int main(int argc, char** argv) {
         bool allowed = actual == after;
         if (!r.lastEnded) {
             ++duringWrite;
-            if (actual == after)
+            if (before == after)
+                ++unchanging;
+            else if (actual == after)
                 ++newInPlace;
             else if (actual == before)
                 ++oldKept;
@@ -314,6 +320,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (torn > 0) die("a killed write left a file that is neither the old nor the new one");
-    if (kills < o.kills) die("only " + std::to_string(kills) + " kills in the time allowed");
+    if (duringWrite - unchanging < o.kills)
+        die("only " + std::to_string(duringWrite - unchanging) +
+            " kills during writes in the time allowed");
     return 0;
 }
