@@ -36,6 +36,8 @@ KST_E2E_CASES=(
     "quit-while-warning cn"
     "weekly-today cn"
     "weekly-not-today cn"
+    "weekly-other-hour cn"
+    "schedule-pages cn"
     "alarm cn"
     "alarm root"
     "session-end cn"
@@ -56,7 +58,7 @@ e2e_power_calls() {
 e2e_running() {
     local f arg0
     for f in /proc/[0-9]*/cmdline; do
-        IFS= read -r -d '' arg0 <"$f" 2>/dev/null || continue
+        { IFS= read -r -d '' arg0 <"$f"; } 2>/dev/null || continue
         [[ $arg0 == "$1" ]] && return 0
     done
     return 1
@@ -190,14 +192,16 @@ e2e_main() {
         # The desktop starts untraced, before the case, so it belongs to no case's log.
         WINEDEBUG=-all timeout 90 wine "$driver" desktop >/dev/null 2>&1
         started=$SECONDS
-        WINEDEBUG="$KST_E2E_TRACE" timeout 180 wine "$driver" "$name" "$winexe" \
-            >"$logs/$tag.out" 2>"$logs/$tag.trace"
+        # A failing case leaves the screen as it stood, as a bitmap.
+        KST_E2E_SHOT="Z:${logs//\//\\}\\$tag.bmp" WINEDEBUG="$KST_E2E_TRACE" \
+            timeout 180 wine "$driver" "$name" "$winexe" >"$logs/$tag.out" 2>"$logs/$tag.trace"
         if e2e_verdict "$logs/$tag.out" "$logs/$tag.trace" "$winexe"; then
             passed=$((passed + 1))
             printf 'PASS %-24s %-5s %3ss\n' "$name" "$where" $((SECONDS - started))
         else
             failed=$((failed + 1))
-            import -window root "$logs/$tag.png" >/dev/null 2>&1
+            [[ -f $logs/$tag.bmp ]] && convert "$logs/$tag.bmp" "$logs/$tag.png" 2>/dev/null &&
+                rm -f "$logs/$tag.bmp"
             printf 'FAIL %-24s %-5s %3ss  %s\n' "$name" "$where" $((SECONDS - started)) \
                 "$e2e_fail_reason"
         fi

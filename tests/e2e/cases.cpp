@@ -186,7 +186,27 @@ void startupDefaults(const Env& env) {
     expectChecked(p, mainwin::单选框1, true);
     expectChecked(p, mainwin::单选框2, false);
     expectChecked(p, mainwin::单选框3, false);
-    expect(shown(p.spinOf(mainwin::编辑框1)), "the spin button of 编辑框1 is not shown");
+    HWND spin = p.spinOf(mainwin::编辑框1);
+    expect(shown(spin), "the spin button of 编辑框1 is not shown");
+    const Place spinPlace = placeIn(spin, GetParent(spin));
+    expect(spinPlace.w == 18, "the spin button of 编辑框1 is " + std::to_string(spinPlace.w) +
+                                  " pixels wide, expected 18");
+
+    // A fixed frame with a close box and a minimize button only; no taskbar button (it has
+    // an owner); the green background.
+    const LONG_PTR style = GetWindowLongPtrW(w, GWL_STYLE);
+    expect((style & WS_MINIMIZEBOX) && !(style & WS_MAXIMIZEBOX) && !(style & WS_THICKFRAME) &&
+               (style & WS_SYSMENU),
+           "MainWindow's frame is not fixed with a minimize button only");
+    expect(GetWindow(w, GW_OWNER) != nullptr && !shown(GetWindow(w, GW_OWNER)),
+           "MainWindow has no invisible owner");
+    expect(!hasTaskbarButton(w), "MainWindow has a taskbar button");
+    POINT free{85, 5}; // between the radio buttons and the clock line
+    ClientToScreen(w, &free);
+    HDC screen = GetDC(nullptr);
+    const COLORREF background = GetPixel(screen, free.x, free.y);
+    ReleaseDC(nullptr, screen);
+    expect(background == RGB(128, 224, 0), "MainWindow's background is not RGB(128, 224, 0)");
 
     // The clock line follows the clock: rewritten once a second, it shows this second or the
     // one before, and moves on.
@@ -308,6 +328,17 @@ void settingsInvalidHour(const Env& env) {
     expectText(texts[0], L"时间输入格式不正确，请重新输入", "the message box's text");
     expect(buttons.size() == 1,
            "the message box has " + std::to_string(buttons.size()) + " buttons, expected one (OK)");
+    for (HWND c : children(box)) {
+        if (_wcsicmp(classOf(c).c_str(), L"Static") != 0 ||
+            (GetWindowLongPtrW(c, GWL_STYLE) & SS_TYPEMASK) != SS_ICON || !shown(c))
+            continue;
+        DWORD_PTR icon = 0;
+        SendMessageTimeoutW(c, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 5000, &icon);
+        expect(icon == 0, "the message box shows an icon");
+    }
+    // Task-modal without an owner: the program's windows wait behind it.
+    expect(GetWindow(box, GW_OWNER) == nullptr, "the message box has an owner");
+    expect(!IsWindowEnabled(p.main()), "MainWindow takes input while the message box waits");
 
     // The program's timers go on while the box waits: the clock line keeps changing.
     HWND clock = p.find(mainwin::标签2);
@@ -318,6 +349,8 @@ void settingsInvalidHour(const Env& env) {
 
     clickWindow(buttons[0]);
     expect(waitFor([&] { return !IsWindow(box); }, 3000), "the message box did not close on OK");
+    expect(waitFor([&] { return IsWindowEnabled(p.main()) != FALSE; }, 3000),
+           "MainWindow stays disabled after the message box");
     // Days, action and lead time are written; the time of day is not.
     expectFile(folder + L"\\close.ini",
                profileBytes({L"[关机列表]", L"星期一=N", L"星期二=N", L"星期三=N", L"星期四=N",
@@ -469,6 +502,12 @@ HWND expectWarningWindow(const Program& p, int timeoutMs) {
     expectRect(w, centredRect(242, 172), "WarningWindow, centred at 242 x 172");
     expect((GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0,
            "WarningWindow is not always on top");
+    expect(!(GetWindowLongPtrW(w, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)),
+           "WarningWindow's frame is not fixed without minimize and maximize buttons");
+    // Its own taskbar button: no owner.
+    expect(GetWindow(w, GW_OWNER) == nullptr, "WarningWindow has an owner");
+    expect(waitFor([&] { return hasTaskbarButton(w); }, 3000),
+           "WarningWindow has no taskbar button");
     expectText(textOf(p.find(w, warnwin::按钮1)), L"立即关机", "WarningWindow's 按钮1");
     expectText(textOf(p.find(w, warnwin::按钮2)), L"放弃关机", "WarningWindow's 按钮2");
     return w;
@@ -652,13 +691,22 @@ void hibernateAction(const Env& env) {
 // Esc closes the counting warning; no power request follows.
 void warningEsc(const Env& env) {
     Program p(env.exe);
-    startCountdown(p, 0, 0, 3);
+    // One second: the warning opens at the first tick, and nothing powers off at once.
+    startCountdown(p, 0, 0, 1);
     HWND w = expectWarningWindow(p, 5000);
     const WarningTick t = nextWarningTick(p, w, L"");
     expectWarningTick(t, 29);
-    p.click(w, warnwin::标签1); // the keyboard goes to the active window
+    // The keyboard focus on one of its buttons, moved there by the Tab key.
+    p.click(w, warnwin::标签1);
     expect(waitFor([&] { return GetForegroundWindow() == w; }, 3000),
            "WarningWindow is not the active window");
+    HWND buttons[] = {p.find(w, warnwin::按钮1), p.find(w, warnwin::按钮2)};
+    const auto onButton = [&] {
+        HWND f = focusOf(w);
+        return f == buttons[0] || f == buttons[1];
+    };
+    if (!onButton()) pressKey(VK_TAB);
+    expect(waitFor(onButton, 3000), "the Tab key did not put the focus on a button");
     pressKey(VK_ESCAPE);
     expect(waitFor([&] { return !IsWindow(w); }, 3000), "Esc did not close WarningWindow");
     sleepMs(2500);
@@ -752,6 +800,72 @@ void weeklyNotToday(const Env& env) {
     waitFor([&] { return p.window(kWarningCaption) != nullptr; },
             (static_cast<int>(secondsOf(at) - secondsOf(localNow())) + 3) * 1000, 50);
     expect(!p.window(kWarningCaption), "WarningWindow opened on a day that is not ticked");
+    // Switched off again.
+    p.click(mainwin::应用);
+    p.expectText(mainwin::应用, L"开启自动关机");
+    p.expectText(mainwin::标签7, L"无关机事件");
+    p.quit();
+}
+
+// Today ticked, the set time in another hour: switching on opens nothing, now or later.
+void weeklyOtherHour(const Env& env) {
+    Program p(env.exe);
+    momentAhead(60);
+    const SYSTEMTIME now = localNow();
+    const SYSTEMTIME at = plusSeconds(now, 3600);
+    p.click(*kDayBoxes[now.wDayOfWeek]);
+    waitFor([&] { return p.checked(*kDayBoxes[now.wDayOfWeek]); }, 2000);
+    expectChecked(p, *kDayBoxes[now.wDayOfWeek], true);
+    p.type(mainwin::编辑框1, num(at.wHour));
+    p.expectText(mainwin::编辑框1, num(at.wHour));
+    p.click(mainwin::应用);
+    p.expectText(mainwin::应用, L"关闭自动关机");
+    p.expectText(mainwin::标签7, L"关机时间为" + num(at.wHour) + L":00:00");
+    waitFor([&] { return p.window(kWarningCaption) != nullptr; }, 3500, 50);
+    expect(!p.window(kWarningCaption), "WarningWindow opened outside the set hour");
+    p.quit();
+}
+
+// The two schedule pages: the countdown page with its own button and a 71-hour spin, the
+// weekly pages back with the page that was selected; a countdown out of range is ignored.
+void schedulePages(const Env& env) {
+    Program p(env.exe);
+    p.selectPage(mainwin::选择夹1, 2);
+    p.click(mainwin::单选框_倒计时);
+    expect(waitFor([&] { return p.visible(mainwin::确定按钮); }, 3000),
+           "\"倒计时\" did not show \"开始倒计时\"");
+    expectChecked(p, mainwin::单选框_倒计时, true);
+    expectChecked(p, mainwin::单选框_指定时间, false);
+    for (const Control* c : {&mainwin::选择夹2, &mainwin::时, &mainwin::分, &mainwin::秒})
+        expectShown(p, *c, true);
+    for (const Control* c :
+         {&mainwin::选择夹1, &mainwin::保存, &mainwin::按钮_定时保存, &mainwin::编辑框_进程编辑框})
+        expectShown(p, *c, false);
+    // The hours wrap at 71 now, the minutes at 59.
+    p.spin(mainwin::时, false);
+    p.expectText(mainwin::时, L"71");
+    p.spin(mainwin::时, true);
+    p.expectText(mainwin::时, L"0");
+    p.spin(mainwin::分, false);
+    p.expectText(mainwin::分, L"59");
+    // 72 hours is out of range: nothing starts.
+    p.type(mainwin::时, L"72");
+    p.expectText(mainwin::时, L"72");
+    p.click(mainwin::确定按钮);
+    waitFor([&] { return p.window(kWarningCaption) != nullptr; }, 2500, 50);
+    expect(!p.window(kWarningCaption), "a countdown of 72 hours started");
+
+    p.click(mainwin::单选框_指定时间);
+    expect(waitFor([&] { return p.visible(mainwin::选择夹1); }, 3000),
+           "\"指定时间\" did not show the weekly pages");
+    expectChecked(p, mainwin::单选框_指定时间, true);
+    expectChecked(p, mainwin::单选框_倒计时, false);
+    for (const Control* c : {&mainwin::选择夹2, &mainwin::确定按钮})
+        expectShown(p, *c, false);
+    for (const Control* c :
+         {&mainwin::保存, &mainwin::按钮_定时保存, &mainwin::应用, &mainwin::编辑框_进程编辑框})
+        expectShown(p, *c, true);
+    expect(p.currentPage(mainwin::选择夹1) == 2, "选择夹1 forgot its selected page");
     p.quit();
 }
 
@@ -793,14 +907,22 @@ void alarm(const Env& env) {
     HWND w = p.window(kAlarmCaption);
     expect(waitFor([&] { return shown(w); }, 3000), "AlarmWindow is not shown");
     expectRect(w, centredRect(276, 206), "AlarmWindow, centred at 276 x 206");
+    expect(GetWindow(w, GW_OWNER) != nullptr && GetWindow(w, GW_OWNER) != p.main(),
+           "AlarmWindow is not owned by the invisible owner");
+    expect(!hasTaskbarButton(w), "AlarmWindow has a taskbar button");
+    expect(!(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST), "AlarmWindow is always on top");
     p.expectText(w, alarmwin::标签1, L"闹钟提醒事件：", 0);
     p.expectText(w, alarmwin::编辑框1, L"买菜\r\n下午三点", 0);
     // 买菜, CR LF, 下午三点
     expectFile(folder + L"\\记事本", "\xc2\xf2\xb2\xcb\r\n\xcf\xc2\xce\xe7\xc8\xfd\xb5\xe3",
                "the alarm record");
 
-    p.click(w, alarmwin::按钮1);
-    expect(waitFor([&] { return !IsWindow(w); }, 3000), "\"退出\" did not close AlarmWindow");
+    // Esc with the focus in its edit box closes it.
+    p.click(w, alarmwin::编辑框1);
+    expect(waitFor([&] { return focusOf(w) == p.find(w, alarmwin::编辑框1); }, 3000),
+           "a click did not put the focus into AlarmWindow's edit box");
+    pressKey(VK_ESCAPE);
+    expect(waitFor([&] { return !IsWindow(w); }, 3000), "Esc did not close AlarmWindow");
     expect(!p.ended(500) && shown(p.main()), "closing AlarmWindow ended the program");
     p.quit();
 }
@@ -842,6 +964,8 @@ const Case kCases[] = {
     {"quit-while-warning", quitWhileWarning},
     {"weekly-today", weeklyToday},
     {"weekly-not-today", weeklyNotToday},
+    {"weekly-other-hour", weeklyOtherHour},
+    {"schedule-pages", schedulePages},
     {"alarm", alarm},
     {"session-end", sessionEndRefused},
 };

@@ -170,6 +170,13 @@ HWND childAt(HWND parent, std::wstring_view cls, Place place) {
     return nullptr;
 }
 
+HWND focusOf(HWND top) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
 bool settled(HWND h, int timeoutMs) {
     DWORD_PTR ignored = 0;
     return SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, static_cast<UINT>(timeoutMs),
@@ -189,8 +196,9 @@ void sendMouse(POINT p, DWORD flags) {
     const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     INPUT in{};
     in.type = INPUT_MOUSE;
-    in.mi.dx = static_cast<LONG>((static_cast<long long>(p.x) * 65536 + w / 2) / w);
-    in.mi.dy = static_cast<LONG>((static_cast<long long>(p.y) * 65536 + h / 2) / h);
+    // The smallest normalised coordinate that lands on the pixel.
+    in.mi.dx = static_cast<LONG>((static_cast<long long>(p.x) * 65536 + w - 1) / w);
+    in.mi.dy = static_cast<LONG>((static_cast<long long>(p.y) * 65536 + h - 1) / h);
     in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &in, sizeof in);
 }
@@ -214,13 +222,15 @@ void keyDownUp(WORD vk) {
 
 void moveMouse(POINT p) {
     sendMouse(p, 0);
-    waitFor(
-        [&] {
-            POINT at{};
-            GetCursorPos(&at);
-            return at.x == p.x && at.y == p.y;
-        },
-        1000, 10);
+    POINT at{};
+    if (!waitFor(
+            [&] {
+                GetCursorPos(&at);
+                return at.x == p.x && at.y == p.y;
+            },
+            2000, 5))
+        fail("the mouse pointer went to " + std::to_string(at.x) + "," + std::to_string(at.y) +
+             " instead of " + std::to_string(p.x) + "," + std::to_string(p.y));
 }
 
 void click(POINT p) {

@@ -72,6 +72,9 @@ HWND topWindow(DWORD pid, std::wstring_view caption);
 HWND childAt(HWND parent, std::wstring_view cls, Place place);
 std::vector<HWND> children(HWND parent);
 
+// The control that has the keyboard focus in the thread of the window, or null.
+HWND focusOf(HWND top);
+
 // Answers once the window's thread has handled everything sent to it before.
 bool settled(HWND h, int timeoutMs = 5000);
 

@@ -234,6 +234,17 @@ void clickTrayIcon(const TrayIcon& icon) {
     click(centre(icon.rect));
 }
 
+// The taskbar keeps one button per window it lists, with the window's handle as the button's
+// identifier, shown while the window is.
+bool hasTaskbarButton(HWND window) {
+    HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+    if (!tray) return false;
+    const auto id = static_cast<int>(reinterpret_cast<LONG_PTR>(window));
+    for (HWND b : children(tray))
+        if (GetDlgCtrlID(b) == id && shown(b)) return true;
+    return false;
+}
+
 bool desktopReady(int timeoutMs) {
     GetDesktopWindow(); // brings the desktop up when it is not yet
     return waitFor(

@@ -156,6 +156,8 @@ std::vector<TrayIcon> waitTrayIcons(std::size_t count, std::string_view when, in
 // The tip that shows while the mouse rests on the icon.
 std::wstring trayTip(const TrayIcon& icon);
 void clickTrayIcon(const TrayIcon& icon);
+// Whether the taskbar shows a button for that window.
+bool hasTaskbarButton(HWND window);
 // Waits until the desktop with its taskbar is up.
 bool desktopReady(int timeoutMs);
 

@@ -29,6 +29,46 @@ std::wstring scratchFolder() {
     return dir;
 }
 
+// The screen as it stood when a case failed, as a bitmap file at the path in KST_E2E_SHOT.
+void saveScreenshot() {
+    wchar_t path[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(L"KST_E2E_SHOT", path, MAX_PATH)) return;
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bmp && bits) {
+        HGDIOBJ old = SelectObject(mem, bmp);
+        BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+        GdiFlush();
+        const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
+        const std::size_t size = stride * static_cast<std::size_t>(h);
+        BITMAPFILEHEADER file{};
+        file.bfType = 0x4D42; // "BM"
+        file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+        file.bfSize = static_cast<DWORD>(file.bfOffBits + size);
+        std::string out(reinterpret_cast<const char*>(&file), sizeof file);
+        out.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+        out.append(static_cast<const char*>(bits), size);
+        try {
+            e2e::writeFile(path, out);
+        } catch (const e2e::Failure&) {
+        }
+        SelectObject(mem, old);
+    }
+    if (bmp) DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+}
+
 int runCase(const char* name, const wchar_t* exe) {
     for (const e2e::Case& c : e2e::allCases()) {
         if (std::strcmp(c.name, name) != 0) continue;
@@ -40,6 +80,7 @@ int runCase(const char* name, const wchar_t* exe) {
         try {
             c.run({exe, scratchFolder()});
         } catch (const e2e::Failure& f) {
+            saveScreenshot();
             e2e::say("@fail " + f.what);
             return 1;
         }
