@@ -1,0 +1,86 @@
+// The yardstick of the benchmarks: the least a Win32 program with MainWindow's outer size
+// does. One window of 387 x 272, one label that a one-second timer rewrites, and a "退出"
+// button so that the bench ends it exactly as it ends kestrune.exe. No resources, no fonts of
+// its own, no common controls; built with the toolchain and flags of kestrune.exe.
+#include <windows.h>
+
+namespace {
+
+constexpr wchar_t kClass[] = L"KestruneBaseline";
+constexpr wchar_t kCaption[] = L"\u57fa\u51c6\u7a97\u53e3"; // 基准窗口
+constexpr wchar_t kQuit[] = L"\u9000\u51fa";                // 退出
+constexpr int kWidth = 387;
+constexpr int kHeight = 272;
+constexpr UINT_PTR kTimer = 1;
+constexpr int kQuitId = 100;
+
+HWND label = nullptr;
+
+// hh:mm:ss by hand: no C library formatting is linked in.
+void showTime() {
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    wchar_t text[9];
+    const WORD parts[3] = {t.wHour, t.wMinute, t.wSecond};
+    for (int i = 0; i < 3; ++i) {
+        text[i * 3] = static_cast<wchar_t>(L'0' + parts[i] / 10);
+        text[i * 3 + 1] = static_cast<wchar_t>(L'0' + parts[i] % 10);
+        if (i < 2) text[i * 3 + 2] = L':';
+    }
+    text[8] = 0;
+    SetWindowTextW(label, text);
+}
+
+LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_CREATE: {
+        const auto instance = reinterpret_cast<const CREATESTRUCTW*>(lp)->hInstance;
+        label = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT, 102, 16, 256,
+                                32, hwnd, nullptr, instance, nullptr);
+        CreateWindowExW(0, L"BUTTON", kQuit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                        288, 213, 80, 24, hwnd, reinterpret_cast<HMENU>(INT_PTR{kQuitId}), instance,
+                        nullptr);
+        SetTimer(hwnd, kTimer, 1000, nullptr);
+        return 0;
+    }
+    case WM_TIMER:
+        if (wp == kTimer) showTime();
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wp) == kQuitId && HIWORD(wp) == BN_CLICKED) DestroyWindow(hwnd);
+        return 0;
+    case WM_DESTROY:
+        KillTimer(hwnd, kTimer);
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = windowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kClass;
+    if (!RegisterClassExW(&wc)) return 1;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
+    HWND hwnd =
+        CreateWindowExW(0, kClass, kCaption,
+                        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+                        x, y, kWidth, kHeight, nullptr, nullptr, instance, nullptr);
+    if (!hwnd) return 1;
+    ShowWindow(hwnd, SW_SHOW);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}

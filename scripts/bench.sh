@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# Benchmarks kestrune.exe against a bare Win32 program of ours (bench/baseline.cpp), built by the
+# same toolchain with the same flags and measured in the same run: start-up, peak memory and
+# idle CPU under Wine (the two programs alternating over several runs, reported as ratios:
+# median, minimum, maximum), the size and imports of kestrune.exe, the core's instructions per
+# second of program time under callgrind, and the timing accuracy of every schedule on the
+# simulated platform and under Wine. Prints the table with the machine it ran on and writes it
+# to docs/benchmarks.md. On a fresh Debian 12 machine run it as root: it installs what it needs.
+# It takes about ten minutes.
+#   KST_BENCH_DIR           work folder: builds, Wine prefix, results (/tmp/kestrune-bench)
+#   KST_BENCH_RUNS          start-up pairs (9)
+#   KST_BENCH_IDLE_RUNS     idle pairs per state, shown and hidden (3)
+#   KST_BENCH_IDLE_SECONDS  length of one idle measurement (60)
+#   KST_BENCH_WEEKLY_RUNS   weekly schedules under Wine (5)
+set -euo pipefail
+
+# shellcheck source=lib-wine.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib-wine.sh"
+
+root="$KST_ROOT"
+work="${KST_BENCH_DIR:-/tmp/kestrune-bench}"
+startup_runs="${KST_BENCH_RUNS:-9}"
+idle_runs="${KST_BENCH_IDLE_RUNS:-3}"
+idle_seconds="${KST_BENCH_IDLE_SECONDS:-60}"
+weekly_runs="${KST_BENCH_WEEKLY_RUNS:-5}"
+jobs="${KST_JOBS:-2}"
+results="$work/results.txt"
+log="$work/bench.log"
+
+# ---- set-up --------------------------------------------------------------------------------
+
+KST_PACKAGES+=(g++ libgtest-dev valgrind python3 binutils-mingw-w64-x86-64)
+kst_install
+mkdir -p "$work"
+: >"$results"
+: >"$log"
+kst_log "work folder $work; details in $log"
+
+machine() { printf 'machine\t%s\t%s\n' "$1" "$2" >>"$results"; }
+record() { echo "$*" | tee -a "$log" >>"$results"; }
+# Both results of a pair, or neither: the ratios are taken pair by pair.
+record_pair() {
+    if [[ $1 == *program=kestrune* && $2 == *program=baseline* ]]; then
+        record "$1"
+        record "$2"
+    else
+        kst_log "a run failed; its pair is left out (see $log)"
+    fi
+}
+
+# ---- builds --------------------------------------------------------------------------------
+
+# The program exactly as users build it: the release configuration of the cross build.
+kst_log "building kestrune.exe"
+mingw="$work/mingw"
+cmake -S "$root" -B "$mingw" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_TESTS=OFF >>"$log"
+cmake --build "$mingw" -j"$jobs" --target kestrune >>"$log"
+exe="$mingw/kestrune.exe"
+
+# The baseline with kestrune.exe's own compile and link flags, read from its build; the driver
+# likewise, but as a console program.
+flags="$mingw/CMakeFiles/kestrune.dir/flags.make"
+cxx_flags="$(sed -n 's/^CXX_DEFINES = //p; s/^CXX_FLAGS = //p' "$flags" | tr '\n' ' ')"
+link_cmd="$(sed -n 's/ -Wl,--whole-archive.*//p' "$mingw/CMakeFiles/kestrune.dir/link.txt")"
+read -r -a link <<<"$link_cmd"
+read -r -a cflags <<<"$cxx_flags"
+bin="$work/bin"
+mkdir -p "$bin"
+kst_log "building the baseline and the driver with: ${link[*]} ${cflags[*]}"
+"${link[@]}" "${cflags[@]}" "$root/bench/baseline.cpp" -o "$bin/baseline.exe"
+console=()
+for f in "${link[@]}"; do [[ $f == -mwindows ]] || console+=("$f"); done
+"${console[@]}" "${cflags[@]}" "$root/bench/bench_driver.cpp" -o "$bin/bench_driver.exe" -lpsapi
+
+# The core natively, for callgrind and the timing tests, in the release configuration too.
+kst_log "building the core natively"
+native="$work/native"
+cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_TESTS=OFF >>"$log"
+cmake --build "$native" -j"$jobs" --target kestrune_sim >>"$log"
+native_flags=(-std=c++20 -O3 -DNDEBUG -I"$root/src" -I"$native/generated")
+g++ "${native_flags[@]}" "$root/bench/core_cost.cpp" "$native/libkestrune_sim.a" \
+    "$native/libkestrune_core.a" -o "$bin/core_cost"
+g++ "${native_flags[@]}" -I"$root/tests" "$root/tests/timing_test.cpp" "$root"/tests/support/*.cpp \
+    "$native/libkestrune_sim.a" "$native/libkestrune_core.a" -lgtest -lgtest_main -pthread \
+    -o "$bin/timing_test"
+
+# ---- the machine ---------------------------------------------------------------------------
+
+machine "Date (UTC)" "$(date -u '+%Y-%m-%d %H:%M')"
+machine "Commit" "$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)$(
+    git -C "$root" diff --quiet HEAD 2>/dev/null || echo ' with local changes')"
+machine "Processor" "$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1), $(nproc) cores"
+machine "Memory" "$(awk '/MemTotal/ {printf "%.1f GB", $2 / 1048576}' /proc/meminfo)"
+machine "System" "$(. /etc/os-release && echo "$PRETTY_NAME"), Linux $(uname -r)"
+machine "Wine" "$(wine --version 2>/dev/null)"
+machine "Compilers" "$("${link[0]}" --version | head -1); $(g++ --version | head -1)"
+machine "Load average at start" "$(cut -d' ' -f1-3 /proc/loadavg)"
+
+# ---- size and imports ----------------------------------------------------------------------
+
+imports="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | sort -f | paste -sd,)"
+# Windows' own DLLs: a system library of Windows by that name, and none of a toolchain's
+# runtime DLLs (libstdc++-6, libgcc_s, libwinpthread-1) that a static program does without.
+windows_dlls=" kernel32 user32 gdi32 advapi32 comctl32 comdlg32 shell32 shlwapi uxtheme msvcrt ole32 oleaut32 version winmm psapi imm32 ws2_32 "
+only_windows=1
+IFS=, read -r -a dlls <<<"$imports"
+for dll in "${dlls[@]}"; do
+    name="$(tr '[:upper:]' '[:lower:]' <<<"${dll%.*}")"
+    [[ $windows_dlls == *" $name "* ]] || only_windows=0
+done
+record "size bytes=$(stat -c %s "$exe") icon_bytes=$(stat -c %s "$root/res/kestrune.ico")" \
+    "imports=$imports only_windows=$only_windows"
+
+# ---- the simulated platform ----------------------------------------------------------------
+
+kst_log "callgrind: the core's instructions per second of program time"
+short=100 long=1100
+declare -A collected
+for n in $short $long; do
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.$n" \
+        --toggle-collect='kestrune::ui::Model::timerTick*' "$bin/core_cost" "$n" \
+        >"$work/core_cost.$n" 2>>"$log"
+    collected[$n]="$(sed -n 's/^summary: //p' "$work/callgrind.$n")"
+done
+ticks_short="$(sed -n 's/.*ticks=//p' "$work/core_cost.$short")"
+ticks_long="$(sed -n 's/.*ticks=//p' "$work/core_cost.$long")"
+record "callgrind per_second=$(((collected[$long] - collected[$short]) / (long - short)))" \
+    "ticks_per_second=$(((ticks_long - ticks_short) / (long - short)))"
+callgrind_annotate --inclusive=yes "$work/callgrind.$long" 2>/dev/null | head -40 >>"$log" || true
+
+kst_log "timing tests on the simulated platform"
+"$bin/timing_test" --gtest_output=json:"$work/timing.json" >>"$log" 2>&1 ||
+    kst_log "a timing test failed (see $log)"
+
+# ---- Wine ----------------------------------------------------------------------------------
+
+prefix="$work/wineprefix"
+kst_prefix "$prefix" 96
+cleanup() {
+    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    kst_xvfb_stop
+}
+trap cleanup EXIT
+kst_xvfb
+kst_log "Wine prefix $prefix on display $DISPLAY"
+
+# Each program in a folder of its own, as a user keeps it. kestrune.exe beside the close.ini that
+# saving the settings writes (the warning lead set long in the folder of the weekly runs, so no
+# run can come near the power action).
+run="$work/run"
+rm -rf "$run"
+mkdir -p "$run/kestrune" "$run/baseline" "$run/weekly"
+cp "$exe" "$run/kestrune/"
+cp "$exe" "$run/weekly/"
+cp "$bin/baseline.exe" "$run/baseline/"
+close_ini() { # lead seconds
+    local y='\xd0\xc7\xc6\xda' # 星期
+    printf '[\xb9\xd8\xbb\xfa\xc1\xd0\xb1\xed]\r\n' # [关机列表]
+    printf "$y"'\xd2\xbb=N\r\n'"$y"'\xb6\xfe=N\r\n'"$y"'\xc8\xfd=N\r\n'"$y"'\xcb\xc4=N\r\n'
+    printf "$y"'\xce\xe5=N\r\n'"$y"'\xc1\xf9=N\r\n'"$y"'\xc8\xd5=N\r\n'
+    printf '[\xb9\xd8\xbb\xfa\xb2\xd9\xd7\xf7]\r\n\xb9\xd8\xbb\xfa\xb7\xbd\xca\xbd=1\r\n' # [关机操作]
+    printf '[\xb9\xd8\xbb\xfa\xca\xb1\xbc\xe4]\r\n' # [关机时间]
+    printf '\xd0\xa1\xca\xb1=21\r\n\xb7\xd6\xd6\xd3=0\r\n\xc3\xeb=0\r\n'
+    printf '[\xcc\xe1\xd0\xd1\xca\xb1\xbc\xe4]\r\n\xc3\xeb=%s\r\n' "$1" # [提醒时间]
+}
+close_ini 30 >"$run/kestrune/close.ini"
+close_ini 600 >"$run/weekly/close.ini"
+
+winpath() { local p="${1//\//\\}"; echo "Z:$p"; }
+driver() { wine "$bin/bench_driver.exe" "$@" 2>>"$log" | tr -d '\r' || true; }
+k="$(winpath "$run/kestrune/kestrune.exe")"
+b="$(winpath "$run/baseline/baseline.exe")"
+
+kst_log "warming the prefix up"
+driver startup baseline "$b" >>"$log"
+driver startup kestrune "$k" >>"$log"
+
+kst_log "start-up: $startup_runs pairs"
+for ((i = 0; i < startup_runs; i++)); do
+    a="$(driver startup kestrune "$k")"
+    record_pair "$a" "$(driver startup baseline "$b")"
+done
+
+for state in shown hidden; do
+    kst_log "idle, $state: $idle_runs pairs of $idle_seconds s"
+    for ((i = 0; i < idle_runs; i++)); do
+        # Which program starts first alternates.
+        if ((i % 2 == 0)); then
+            out="$(driver idle "$idle_seconds" "$state" kestrune "$k" baseline "$b")"
+        else
+            out="$(driver idle "$idle_seconds" "$state" baseline "$b" kestrune "$k")"
+        fi
+        record_pair "$(grep 'program=kestrune' <<<"$out" || true)" \
+            "$(grep 'program=baseline' <<<"$out" || true)"
+    done
+done
+
+kst_log "weekly schedule under Wine: $weekly_runs runs"
+for ((i = 0; i < weekly_runs; i++)); do
+    out="$(driver weekly "$(winpath "$run/weekly/kestrune.exe")" 3)"
+    if [[ $out == weekly* ]]; then record "$out"; else kst_log "a weekly run failed (see $log)"; fi
+done
+machine "Load average at end" "$(cut -d' ' -f1-3 /proc/loadavg)"
+
+# ---- the table -----------------------------------------------------------------------------
+
+python3 "$root/bench/report.py" "$results" "$work/timing.json" >"$work/benchmarks.md"
+mkdir -p "$root/docs"
+cp "$work/benchmarks.md" "$root/docs/benchmarks.md"
+cat "$work/benchmarks.md"
+kst_log "written to docs/benchmarks.md"
