@@ -24,6 +24,9 @@ target_include_directories(kestrune PRIVATE ${CMAKE_SOURCE_DIR}/res ${CMAKE_SOUR
 
 if(MINGW)
   target_link_options(kestrune PRIVATE -static -static-libgcc -static-libstdc++ -municode -mwindows)
+  # A release ships without symbols: their sections would count in the file and be loaded with
+  # the image.
+  target_link_options(kestrune PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 elseif(MSVC)
   # The manifest is in the resource script; the linker must not add a second one.
   target_link_options(kestrune PRIVATE /MANIFEST:NO /ENTRY:wWinMainCRTStartup)

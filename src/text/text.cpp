@@ -1,8 +1,11 @@
 #include "text/text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 #include "text/gbk.h"
 
@@ -187,11 +190,17 @@ Text intText(std::int32_t v) {
 }
 
 Text realText(double v) {
-    // Shortest "%.13g" without going through the C library, so the decimal point never
-    // depends on a locale and both C runtimes print alike.
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 13);
-    return Text(buf, r.ptr);
+    // "%.13g". Not std::to_chars: its floating-point tables alone would be a third of the
+    // program. MinGW's C++ runtime prints through its own C99 printf, so both platforms print
+    // alike; the program sets no locale, and a decimal point other than '.' is put right anyway.
+    char buf[40];
+    const int n =
+        std::clamp(std::snprintf(buf, sizeof buf, "%.13g", v), 0, static_cast<int>(sizeof buf) - 1);
+    const std::string_view printed(buf, static_cast<std::size_t>(n));
+    const std::string_view point = std::localeconv()->decimal_point;
+    const std::size_t at = point.empty() || point == "." ? printed.npos : printed.find(point);
+    if (at == printed.npos) return Text(printed);
+    return joinTexts({printed.substr(0, at), ".", printed.substr(at + point.size())});
 }
 
 std::int32_t textToInt(std::string_view s) {

@@ -2,6 +2,8 @@
 // event loop of the one thread.
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "app/program.h"
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/win32_platform.h"
@@ -39,6 +41,17 @@ int run(HINSTANCE instance) {
 }
 
 } // namespace
+
+// An exception that escapes ends the program; the standard handler would first print its
+// demangled type name to a console this program does not have, and for that link the whole
+// C++ demangler, a twelfth of kestrune.exe.
+#if defined(__GLIBCXX__)
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+    std::abort();
+}
+} // namespace __gnu_cxx
+#endif
 
 // Arguments are ignored.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
