@@ -112,6 +112,7 @@ class Win32Frontend final : public ui::Frontend {
     LRESULT onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void onWindowMoved(ui::WindowKind kind, HWND hwnd);
     void reAddTrayIcons();
+    static bool trayNotify(DWORD op, HWND hwnd, HICON icon, const std::wstring& tip);
 
     static LRESULT CALLBACK editProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK labelProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);

@@ -14,7 +14,22 @@
 namespace kestrune::win32 {
 namespace {
 
-bool notify(DWORD op, HWND hwnd, HICON icon, const std::wstring& tip) {
+// shell32 is loaded when the notification area is first used, not with the program: most
+// runs never hide the window, and the library with what it brings is near a megabyte.
+BOOL shellNotifyIcon(DWORD op, NOTIFYICONDATAW* nid) {
+    using Fn = BOOL(WINAPI*)(DWORD, NOTIFYICONDATAW*);
+    static const Fn fn = [] {
+        HMODULE shell = LoadLibraryW(L"shell32.dll");
+        return shell ? reinterpret_cast<Fn>(
+                           reinterpret_cast<void*>(GetProcAddress(shell, "Shell_NotifyIconW")))
+                     : nullptr;
+    }();
+    return fn ? fn(op, nid) : FALSE;
+}
+
+} // namespace
+
+bool Win32Frontend::trayNotify(DWORD op, HWND hwnd, HICON icon, const std::wstring& tip) {
     NOTIFYICONDATAW nid{};
     nid.cbSize = sizeof nid;
     nid.hWnd = hwnd;
@@ -27,10 +42,8 @@ bool notify(DWORD op, HWND hwnd, HICON icon, const std::wstring& tip) {
         std::wmemcpy(nid.szTip, tip.data(), n);
         nid.szTip[n] = L'\0';
     }
-    return Shell_NotifyIconW(op, &nid) != FALSE;
+    return shellNotifyIcon(op, &nid) != FALSE;
 }
-
-} // namespace
 
 // The core hands over one image of an .ico file: a bitmap header with the colour and mask bits.
 OsHandle Win32Frontend::createIcon(const std::uint8_t* image, std::size_t size, int width,
@@ -55,12 +68,13 @@ bool Win32Frontend::notifyIcon(ui::TrayOp op, ui::WindowKind kind, OsHandle icon
         w.trayIcon = reinterpret_cast<HICON>(icon);
         w.trayTip = wideTip;
         w.trayAdded = true;
-        return notify(op == ui::TrayOp::Add ? NIM_ADD : NIM_MODIFY, w.hwnd, w.trayIcon, wideTip);
+        return trayNotify(op == ui::TrayOp::Add ? NIM_ADD : NIM_MODIFY, w.hwnd, w.trayIcon,
+                          wideTip);
     }
     case ui::TrayOp::Delete:
         w.trayAdded = false;
         w.trayIcon = nullptr;
-        return notify(NIM_DELETE, w.hwnd, nullptr, {});
+        return trayNotify(NIM_DELETE, w.hwnd, nullptr, {});
     }
     return false;
 }
@@ -68,7 +82,7 @@ bool Win32Frontend::notifyIcon(ui::TrayOp op, ui::WindowKind kind, OsHandle icon
 // A restarted shell has forgotten every icon; put back the ones the program still shows.
 void Win32Frontend::reAddTrayIcons() {
     for (NativeWindow& w : windows_)
-        if (w.hwnd && w.trayAdded) notify(NIM_ADD, w.hwnd, w.trayIcon, w.trayTip);
+        if (w.hwnd && w.trayAdded) trayNotify(NIM_ADD, w.hwnd, w.trayIcon, w.trayTip);
 }
 
 } // namespace kestrune::win32

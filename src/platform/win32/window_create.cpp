@@ -204,13 +204,7 @@ void Win32Frontend::destroyWindow(ui::WindowKind kind) {
     NativeWindow& w = win(kind);
     if (!w.hwnd) return;
     Rendering rendering(*this);
-    if (w.trayAdded) {
-        NOTIFYICONDATAW nid{};
-        nid.cbSize = sizeof nid;
-        nid.hWnd = w.hwnd;
-        nid.uID = kTrayIconId;
-        Shell_NotifyIconW(NIM_DELETE, &nid);
-    }
+    if (w.trayAdded) trayNotify(NIM_DELETE, w.hwnd, nullptr, {});
     HWND hwnd = w.hwnd;
     w = NativeWindow{};
     DestroyWindow(hwnd);
