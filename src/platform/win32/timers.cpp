@@ -9,6 +9,10 @@ namespace kestrune::win32 {
 void Win32Frontend::startTimer(ui::CtlRef timer, int periodMs) {
     HWND hwnd = win(timer.window).hwnd;
     if (!hwnd || periodMs <= 0) return;
+    // A timer whose ticks no handler takes (MainWindow's "现行时间") would only wake the program
+    // up every second for nothing.
+    const auto& def = ui::windowDef(timer.window).controls[static_cast<std::size_t>(timer.index)];
+    if (!(def.handles & ui::Handles::Tick)) return;
     // Setting an existing identifier restarts it: the first tick comes one period later.
     SetTimer(hwnd, kTimerIdBase + static_cast<UINT_PTR>(timer.index), static_cast<UINT>(periodMs),
              nullptr);
