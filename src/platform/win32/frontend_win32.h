@@ -72,6 +72,7 @@ class Win32Frontend final : public ui::Frontend {
         bool trayAdded = false;
         HICON trayIcon = nullptr;
         std::wstring trayTip;
+        std::vector<HBRUSH> pageBrushes; // by tab control index, once painted
     };
 
     // Counts the front end's own changes to native windows; while above zero, the native
@@ -110,6 +111,8 @@ class Win32Frontend final : public ui::Frontend {
     LRESULT onCommand(ui::WindowKind kind, HWND hwnd, WPARAM wp, LPARAM lp);
     LRESULT onNotify(ui::WindowKind kind, HWND hwnd, WPARAM wp, LPARAM lp);
     LRESULT onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    HBRUSH pageBrush(ui::WindowKind kind, int tab);
+    void dropPageBrushes(ui::WindowKind kind);
     void onWindowMoved(ui::WindowKind kind, HWND hwnd);
     void reAddTrayIcons();
     static bool trayNotify(DWORD op, HWND hwnd, HICON icon, const std::wstring& tip);

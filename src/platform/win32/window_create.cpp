@@ -205,6 +205,7 @@ void Win32Frontend::destroyWindow(ui::WindowKind kind) {
     if (!w.hwnd) return;
     Rendering rendering(*this);
     if (w.trayAdded) trayNotify(NIM_DELETE, w.hwnd, nullptr, {});
+    dropPageBrushes(kind);
     HWND hwnd = w.hwnd;
     w = NativeWindow{};
     DestroyWindow(hwnd);

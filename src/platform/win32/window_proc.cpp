@@ -42,6 +42,9 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
         FillRect(reinterpret_cast<HDC>(wp), &r, green_);
         return 1;
     }
+    case WM_THEMECHANGED:
+        dropPageBrushes(kind); // painted again in the new look when next asked for
+        break;
     case WM_CLOSE: // the close box, Alt+F4, the system menu, the taskbar
         program.closeRequest(kind);
         return 0;
@@ -158,11 +161,54 @@ LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM
     // With visual styles a tab page is not the dialog colour: labels, check boxes and radio
     // buttons on it show the page behind them, as in a dialog.
     if (msg == WM_CTLCOLORSTATIC && d.parent >= 0 && d.kind != ui::Kind::Edit && IsAppThemed()) {
-        DrawThemeParentBackground(control, dc, nullptr);
         SetBkMode(dc, TRANSPARENT);
+        if (HBRUSH page = pageBrush(kind, d.parent)) {
+            // The brush holds the whole page; its origin lays the part behind this control here.
+            POINT at{0, 0};
+            MapWindowPoints(control, GetParent(control), &at, 1);
+            SetBrushOrgEx(dc, -at.x, -at.y, nullptr);
+            return reinterpret_cast<LRESULT>(page);
+        }
+        DrawThemeParentBackground(control, dc, nullptr);
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// The page of a tab control painted once, as DrawThemeParentBackground would paint it behind
+// any control on it: painting the tab control again behind every label and check box made
+// showing a page cost a tab control's paint per control.
+HBRUSH Win32Frontend::pageBrush(ui::WindowKind kind, int tab) {
+    NativeWindow& w = win(kind);
+    HWND h = controlHandle(ui::CtlRef(kind, tab));
+    if (!h) return nullptr;
+    if (w.pageBrushes.size() <= static_cast<std::size_t>(tab))
+        w.pageBrushes.resize(static_cast<std::size_t>(tab) + 1, nullptr);
+    HBRUSH& brush = w.pageBrushes[static_cast<std::size_t>(tab)];
+    if (brush) return brush;
+    RECT r{};
+    GetClientRect(h, &r);
+    HDC screen = GetDC(h);
+    HDC mem = screen ? CreateCompatibleDC(screen) : nullptr;
+    HBITMAP bitmap = screen ? CreateCompatibleBitmap(screen, r.right, r.bottom) : nullptr;
+    if (screen) ReleaseDC(h, screen);
+    if (mem && bitmap) {
+        HGDIOBJ old = SelectObject(mem, bitmap);
+        SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0);
+        SendMessageW(h, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
+        SelectObject(mem, old);
+        brush = CreatePatternBrush(bitmap);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    if (mem) DeleteDC(mem);
+    return brush;
+}
+
+void Win32Frontend::dropPageBrushes(ui::WindowKind kind) {
+    for (HBRUSH& b : win(kind).pageBrushes) {
+        if (b) DeleteObject(b);
+        b = nullptr;
+    }
 }
 
 // Moves and minimising that the user (or the shell) did, not the front end.
