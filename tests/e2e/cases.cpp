@@ -37,19 +37,14 @@ std::string profileBytes(std::initializer_list<const wchar_t*> lines) {
     return out;
 }
 
+// The file, read until it holds the expected bytes (the program may be writing it meanwhile).
 void expectFile(const std::wstring& path, const std::string& expected, std::string_view what,
                 int timeoutMs = 3000) {
-    std::string actual;
-    waitFor(
-        [&] {
-            if (!fileExists(path)) return false;
-            actual = readFile(path);
-            return actual == expected;
-        },
-        timeoutMs, 50);
-    if (!fileExists(path)) fail(std::string(what) + ": no file " + utf8(path));
-    if (actual != expected)
-        fail(std::string(what) + " differs: [" + hexBytes(actual) + "], expected [" +
+    std::optional<std::string> actual;
+    waitFor([&] { return (actual = tryReadFile(path)) == expected; }, timeoutMs, 50);
+    if (!actual) fail(std::string(what) + ": cannot read " + utf8(path));
+    if (*actual != expected)
+        fail(std::string(what) + " differs: [" + hexBytes(*actual) + "], expected [" +
              hexBytes(expected) + "]");
 }
 

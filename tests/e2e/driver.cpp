@@ -381,10 +381,11 @@ bool fileExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string readFile(const std::wstring& path) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+std::optional<std::string> tryReadFile(const std::wstring& path) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) fail("cannot read " + utf8(path));
+    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
     std::string out;
     char buf[4096];
     DWORD got = 0;
@@ -392,6 +393,12 @@ std::string readFile(const std::wstring& path) {
         out.append(buf, got);
     CloseHandle(f);
     return out;
+}
+
+std::string readFile(const std::wstring& path) {
+    std::optional<std::string> content = tryReadFile(path);
+    if (!content) fail("cannot read " + utf8(path));
+    return *content;
 }
 
 void writeFile(const std::wstring& path, std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,6 +128,9 @@ void endProcess(Process& p);
 std::wstring dirOf(const std::wstring& path);
 std::wstring moduleDir();
 bool fileExists(const std::wstring& path);
+// Read while the program may be replacing the file: shared for reading, writing and deleting,
+// so the reader never stands in the way of a rename over the file. Empty when it cannot open.
+std::optional<std::string> tryReadFile(const std::wstring& path);
 std::string readFile(const std::wstring& path);
 void writeFile(const std::wstring& path, std::string_view bytes);
 void removeFile(const std::wstring& path);
