@@ -10,6 +10,9 @@
 # fuzz/corpus/<target> and from what earlier runs found in $KESTRUNE_FUZZ_BUILD/corpus/<target>,
 # and adds to the latter; inputs that fail are saved in $KESTRUNE_FUZZ_BUILD/artifacts.
 # Extra libFuzzer flags can be passed in $KESTRUNE_FUZZ_FLAGS (e.g. "-jobs=2 -workers=2").
+# With KESTRUNE_FUZZ_COVERAGE=1 the corpora are replayed afterwards through a build with
+# source-based coverage, and llvm-cov reports the lines and branches reached in the code each
+# target is about.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -65,6 +68,32 @@ done
 
 echo "== fuzzing results (${seconds}s per target)"
 printf '%s\n' "${summary[@]}"
+
+if [[ ${KESTRUNE_FUZZ_COVERAGE:-0} == 1 ]]; then
+    cbuild=$build-coverage
+    echo "== coverage of the corpora (build in $cbuild)"
+    CC=clang CXX=clang++ cmake -S "$root" -B "$cbuild" -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF \
+        -DKESTRUNE_FUZZ_COVERAGE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$cbuild" -j"$jobs" --target kestrune_fuzzers >/dev/null
+    declare -A sources=(
+        [profile]="src/settings/profile.cpp src/settings/settings_file.cpp"
+        [text]="src/text/text.cpp"
+        [ico]="src/ui/ico.cpp"
+        [gbk]="src/text/gbk.cpp")
+    for t in "${targets[@]}"; do
+        rm -f "$cbuild/$t".profraw
+        LLVM_PROFILE_FILE="$cbuild/$t.profraw" "$cbuild/fuzz/${t}_fuzz" -runs=0 \
+            "$build/corpus/$t" "$root/fuzz/corpus/$t" >/dev/null 2>&1
+        llvm-profdata merge -sparse "$cbuild/$t.profraw" -o "$cbuild/$t.profdata"
+        # shellcheck disable=SC2086
+        (cd "$root" && llvm-cov report "$cbuild/fuzz/${t}_fuzz" -instr-profile="$cbuild/$t.profdata" \
+            ${sources[$t]}) | awk -v t="$t" '$1 !~ /^(Filename|-+|TOTAL)$/ && NF >= 13 {
+                f = $1; sub(".*/", "", f)
+                printf "%-8s %-18s lines %s (%s of %s missed), branches %s (%s of %s missed)\n",
+                    t, f, $10, $9, $8, $13, $12, $11 }'
+
+    done
+fi
 if ((${#failed[@]})); then
     echo "fuzzing found failures in: ${failed[*]} (inputs in $build/artifacts)" >&2
     exit 1
