@@ -88,16 +88,21 @@ def main():
         "≤ 1.2", spread(startup, ratio),
         verdict(bool(startup) and statistics.median(startup) <= 1.2)))
 
-    memory = paired(rows, "idle", "peak_kb")
-    peak_k = [float(r["peak_kb"]) for r in rows if r["kind"] == "idle" and r["program"] == "kestrune"]
-    peak_b = [float(r["peak_kb"]) for r in rows if r["kind"] == "idle" and r["program"] == "baseline"]
-    table.append((
-        "Peak memory (peak working set) under Wine; ratio to the baseline ({} pairs)".format(len(memory)),
-        "≤ 1.3",
-        "{} — {:.0f} KB against {:.0f} KB (medians)".format(
-            spread(memory, ratio), statistics.median(peak_k) if peak_k else 0,
-            statistics.median(peak_b) if peak_b else 0),
-        verdict(bool(memory) and statistics.median(memory) <= 1.3)))
+    for state, label in (("shown", "MainWindow shown"), ("hidden", "hidden in the notification area")):
+        where = lambda r, s=state: r["state"] == s
+        memory = paired(rows, "idle", "peak_kb", where)
+        peak = [float(r["peak_kb"]) for r in rows
+                if r["kind"] == "idle" and r["program"] == "kestrune" and where(r)]
+        base = [float(r["peak_kb"]) for r in rows
+                if r["kind"] == "idle" and r["program"] == "baseline" and where(r)]
+        table.append((
+            "Peak memory (peak working set) under Wine after a minute, {}; ratio to the "
+            "baseline ({} pairs)".format(label, len(memory)),
+            "≤ 1.3",
+            "{}: {:,.0f} KB against {:,.0f} KB (medians)".format(
+                spread(memory, ratio), statistics.median(peak) if peak else 0,
+                statistics.median(base) if base else 0),
+            verdict(bool(memory) and statistics.median(memory) <= 1.3)))
 
     size = next((r for r in rows if r["kind"] == "size"), None)
     if size:
@@ -169,7 +174,8 @@ def main():
             "kestrune.exe's toolchain and flags: a 387 x 272 window, one label rewritten by a "
             "1-second timer, and a \"退出\" button so both programs are ended the same way.",
             "- Under Wine both run in one warm prefix on one virtual desktop, driven from "
-            "outside by bench/bench_driver.cpp; the pointer rests in the screen's corner.",
+            "outside by bench/bench_driver.cpp; the pointer rests in the screen's corner (a "
+            "themed control under it is hot-tracked, which Wine does by polling every 10 ms).",
             "- Start-up: from CreateProcess until the window is visible with no update region "
             "left on it or its shown controls, by the performance counter; the two programs "
             "alternate. Memory: the peak working set (GetProcessMemoryInfo) after the idle "
@@ -177,7 +183,13 @@ def main():
             "the kernel's per-thread count for the Wine process (GetProcessTimes has 10 ms "
             "ticks under Wine). Hidden: kestrune.exe through its close box, which puts it in "
             "the notification area; the baseline's window hidden.",
-            "- Ratios are kestrune.exe / baseline of each pair, as median (minimum–maximum)."]
+            "- Ratios are kestrune.exe / baseline of each pair, as median (minimum–maximum). "
+            "Side by side, the program started first uses measurably more CPU even when both "
+            "are the baseline, so the order alternates from pair to pair.",
+            "- The core's cost: bench/core_cost.cpp on the simulated platform under callgrind, "
+            "counting only inside the model's tick dispatch, for two lengths of program time; "
+            "the difference divided by the seconds between them.",
+            "- The timing tests are tests/timing_test.cpp, also part of the native suite."]
     out += ["- " + n for n in notes]
     print("\n".join(out))
 

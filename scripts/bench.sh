@@ -6,10 +6,10 @@
 # second of program time under callgrind, and the timing accuracy of every schedule on the
 # simulated platform and under Wine. Prints the table with the machine it ran on and writes it
 # to docs/benchmarks.md. On a fresh Debian 12 machine run it as root: it installs what it needs.
-# It takes about ten minutes.
+# It takes about fifteen minutes.
 #   KST_BENCH_DIR           work folder: builds, Wine prefix, results (/tmp/kestrune-bench)
-#   KST_BENCH_RUNS          start-up pairs (9)
-#   KST_BENCH_IDLE_RUNS     idle pairs per state, shown and hidden (3)
+#   KST_BENCH_RUNS          start-up pairs (15)
+#   KST_BENCH_IDLE_RUNS     idle pairs per state, shown and hidden (4)
 #   KST_BENCH_IDLE_SECONDS  length of one idle measurement (60)
 #   KST_BENCH_WEEKLY_RUNS   weekly schedules under Wine (5)
 set -euo pipefail
@@ -19,8 +19,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib-wine.sh"
 
 root="$KST_ROOT"
 work="${KST_BENCH_DIR:-/tmp/kestrune-bench}"
-startup_runs="${KST_BENCH_RUNS:-9}"
-idle_runs="${KST_BENCH_IDLE_RUNS:-3}"
+startup_runs="${KST_BENCH_RUNS:-15}"
+idle_runs="${KST_BENCH_IDLE_RUNS:-4}"
 idle_seconds="${KST_BENCH_IDLE_SECONDS:-60}"
 weekly_runs="${KST_BENCH_WEEKLY_RUNS:-5}"
 jobs="${KST_JOBS:-2}"
@@ -136,7 +136,7 @@ kst_log "timing tests on the simulated platform"
 # ---- Wine ----------------------------------------------------------------------------------
 
 prefix="$work/wineprefix"
-kst_prefix "$prefix" 96
+kst_prefix "$prefix" 96 desktop
 cleanup() {
     WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
     kst_xvfb_stop
