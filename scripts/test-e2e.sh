@@ -7,6 +7,9 @@
 #   KST_BUILD_DIR=/tmp/b scripts/test-e2e.sh
 #   KST_E2E_KEEP=1 keeps the logs and the prefix of a run that passed as well
 #   KST_E2E_PREBUILT=1 runs the binaries already in the build directory, without building
+#   KST_SOAK_SECONDS=1800 KST_SOAK_TOGGLES=1000 scripts/test-e2e.sh soak
+#                    the long run: half an hour, the icon toggled a thousand times (the test
+#                    command runs it for 60 s with 50 toggles)
 # Every case starts a fresh program in a fresh session (its own wineserver); the program lies
 # in a folder with a Chinese name, or in the root of a drive mapped for the case. What the
 # program asks of the system is read from Wine's relay trace, limited to the power calls.
@@ -41,11 +44,18 @@ KST_E2E_CASES=(
     "alarm cn"
     "alarm root"
     "session-end cn"
+    "bad-ini-large cn"
+    "bad-ini-random cn"
+    "bad-ini-gbk cn"
+    "bad-ini-long-value root"
+    "settings-unwritable cn"
+    "soak cn"
 )
 KST_E2E_RELAY="ExitWindowsEx;SetSystemPowerState"
 KST_E2E_TRACE="-all,+pid,+timestamp,+relay"
 
 e2e_fail_reason=""
+e2e_locked="" # a folder made unwritable for the case that runs
 
 # e2e_power_calls TRACE PID: the program's power calls as "SECONDS FUNCTION ARGS" lines.
 e2e_power_calls() {
@@ -136,6 +146,12 @@ e2e_verdict() {
     return 1
 }
 
+# e2e_unwritable DIR on|off: makes the folder unwritable even for root (which Wine runs as
+# here, and which no permission stops), or writable again.
+e2e_unwritable() {
+    if [[ $2 == on ]]; then chattr +i "$1"; else chattr -i "$1" 2>/dev/null || true; fi
+}
+
 # e2e_fresh_session: ends every process of the prefix (all of them ours) and its wineserver.
 e2e_fresh_session() {
     timeout 30 wineserver -k >/dev/null 2>&1
@@ -164,7 +180,8 @@ e2e_main() {
         /f >/dev/null 2>&1
     e2e_fresh_session
     kst_xvfb || return 1
-    trap '[[ -d $WINEPREFIX ]] && e2e_fresh_session; kst_xvfb_stop' EXIT
+    trap '[[ -d $WINEPREFIX ]] && e2e_fresh_session; kst_xvfb_stop; e2e_unwritable "$e2e_locked" off' EXIT
+    e2e_locked=""
 
     local passed=0 failed=0 n=0 entry name where started
     for entry in "${KST_E2E_CASES[@]}"; do
@@ -187,14 +204,42 @@ e2e_main() {
             winexe="C:\\e2e\\$tag\\测试目录\\kestrune.exe"
         fi
         cp "$program" "$unixdir/kestrune.exe"
+        local limit=180
+        case $name in
+        settings-unwritable)
+            printf '[\xb9\xd8\xbb\xfa\xca\xb1\xbc\xe4]\r\n\xd0\xa1\xca\xb1=7\r\n' \
+                >"$unixdir/close.ini" # [关机时间] 小时=7
+            e2e_locked=$unixdir
+            e2e_unwritable "$e2e_locked" on || {
+                failed=$((failed + 1))
+                echo "FAIL $name: cannot make $unixdir unwritable"
+                continue
+            }
+            ;;
+        soak) limit=$((${KST_SOAK_SECONDS:-60} * 2 + 180)) ;;
+        esac
 
         e2e_fresh_session
         # The desktop starts untraced, before the case, so it belongs to no case's log.
         WINEDEBUG=-all timeout 90 wine "$driver" desktop >/dev/null 2>&1
         started=$SECONDS
         # A failing case leaves the screen as it stood, as a bitmap.
+        local sampler=""
+        if [[ $name == soak ]]; then
+            # The wineserver holds the program's windows, icons and other USER objects.
+            (while sleep 30; do echo "$((SECONDS - started)) s: $(ps -eo rss=,comm= | awk '/wineserver/ { print $1 }') KB"; done) \
+                >"$logs/$tag.wineserver" &
+            sampler=$!
+        fi
         KST_E2E_SHOT="Z:${logs//\//\\}\\$tag.bmp" WINEDEBUG="$KST_E2E_TRACE" \
-            timeout 180 wine "$driver" "$name" "$winexe" >"$logs/$tag.out" 2>"$logs/$tag.trace"
+            timeout "$limit" wine "$driver" "$name" "$winexe" >"$logs/$tag.out" 2>"$logs/$tag.trace"
+        if [[ -n $sampler ]]; then
+            kill "$sampler" 2>/dev/null
+            wait "$sampler" 2>/dev/null
+            grep -a '^@soak ' "$logs/$tag.out" | cut -c7-
+            echo "wineserver's resident memory: $(head -1 "$logs/$tag.wineserver"), last $(tail -1 "$logs/$tag.wineserver")"
+        fi
+        [[ -n $e2e_locked ]] && e2e_unwritable "$e2e_locked" off && e2e_locked=""
         if e2e_verdict "$logs/$tag.out" "$logs/$tag.trace" "$winexe"; then
             passed=$((passed + 1))
             printf 'PASS %-24s %-5s %3ss\n' "$name" "$where" $((SECONDS - started))

@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "driver.h"
 #include "kestrune.h"
+#include "resources.h"
 
 namespace e2e {
 namespace {
@@ -113,6 +117,25 @@ SYSTEMTIME momentAhead(int seconds) {
     return at;
 }
 
+// The clock line follows the clock: rewritten once a second, it shows this second or the one
+// before, and moves on.
+void expectClockTicking(const Program& p) {
+    HWND clock = p.find(mainwin::标签2);
+    std::wstring seen;
+    const auto current = [&] {
+        const SYSTEMTIME before = localNow();
+        seen = textOf(clock);
+        const SYSTEMTIME after = localNow();
+        return seen == clockLine(after) || seen == clockLine(before) ||
+               seen == clockLine(plusSeconds(before, -1));
+    };
+    expect(waitFor(current, 3000), "the clock line reads \"" + utf8(seen) + "\", expected \"" +
+                                       utf8(clockLine(localNow())) + "\"");
+    const std::wstring first = seen;
+    expect(waitFor([&] { return textOf(clock) != first; }, 2500) && current(),
+           "the clock line did not move on from \"" + utf8(first) + "\"");
+}
+
 void expectChecked(const Program& p, const Control& c, bool on) {
     expect(p.checked(c) == on, std::string(c.name) + (on ? " is not checked" : " is checked"));
 }
@@ -203,22 +226,7 @@ void startupDefaults(const Env& env) {
     ReleaseDC(nullptr, screen);
     expect(background == RGB(128, 224, 0), "MainWindow's background is not RGB(128, 224, 0)");
 
-    // The clock line follows the clock: rewritten once a second, it shows this second or the
-    // one before, and moves on.
-    HWND clock = p.find(mainwin::标签2);
-    std::wstring seen;
-    const auto current = [&] {
-        const SYSTEMTIME before = localNow();
-        seen = textOf(clock);
-        const SYSTEMTIME after = localNow();
-        return seen == clockLine(after) || seen == clockLine(before) ||
-               seen == clockLine(plusSeconds(before, -1));
-    };
-    expect(waitFor(current, 3000), "the clock line reads \"" + utf8(seen) + "\", expected \"" +
-                                       utf8(clockLine(localNow())) + "\"");
-    const std::wstring first = seen;
-    expect(waitFor([&] { return textOf(clock) != first; }, 2500) && current(),
-           "the clock line did not move on from \"" + utf8(first) + "\"");
+    expectClockTicking(p);
 
     waitTrayIcons(0, "at start");
     p.quit();
@@ -943,6 +951,295 @@ void sessionEndRefused(const Env& env) {
     p.quit();
 }
 
+// ---- bad settings files, an unwritable folder ----------------------------------------------
+
+// Starts the program and checks that it comes up within two seconds, whatever close.ini holds.
+std::unique_ptr<Program> startWithin2s(const Env& env, std::string_view what) {
+    const std::int64_t t0 = nowMs();
+    auto p = std::make_unique<Program>(env.exe);
+    const std::int64_t took = nowMs() - t0;
+    say("  " + std::string(what) + ": MainWindow shown " + std::to_string(took) +
+        " ms after the start");
+    expect(took <= 2000, std::string(what) + ": the program took " + std::to_string(took) +
+                             " ms to show MainWindow, more than 2 s");
+    return p;
+}
+
+// Large files compared without printing them.
+void expectSameBytes(const std::wstring& path, const std::string& expected, std::string_view what) {
+    std::optional<std::string> actual;
+    waitFor([&] { return (actual = tryReadFile(path)) == expected; }, 5000, 100);
+    if (!actual) fail(std::string(what) + ": cannot read " + utf8(path));
+    if (*actual == expected) return;
+    std::size_t at = 0;
+    while (at < actual->size() && at < expected.size() && (*actual)[at] == expected[at])
+        ++at;
+    fail(std::string(what) + ": " + std::to_string(actual->size()) + " bytes, expected " +
+         std::to_string(expected.size()) + "; first difference at byte " + std::to_string(at));
+}
+
+void expectDays(const Program& p, const bool (&tickedSundayFirst)[7]) {
+    for (int d = 0; d < 7; ++d)
+        expectChecked(p, *kDayBoxes[d], tickedSundayFirst[d]);
+}
+
+// The program goes on after what it was given: no message box, the clock line ticks, and
+// "退出" ends it normally.
+void expectGoesOn(const Program& p) {
+    expect(!p.window(kMessageCaption), "a message box is shown");
+    expectClockTicking(p);
+    p.quit();
+}
+
+// 10 MB: filler sections first, the program's own at the very end, so every read goes
+// through the whole file; a save then changes the one line it must.
+void badIniLarge(const Env& env) {
+    const std::wstring path = dirOf(env.exe) + L"\\close.ini";
+    std::string file;
+    const std::string tail =
+        profileBytes({L"[关机列表]", L"星期一=N", L"星期二=Y", L"星期三=N", L"星期四=N",
+                      L"星期五=N", L"星期六=N", L"星期日=N", L"[关机操作]", L"关机方式=2",
+                      L"[关机时间]", L"小时=7", L"分钟=5", L"秒=9", L"[提醒时间]", L"秒=25"});
+    const std::size_t size = 10u << 20;
+    file.reserve(size);
+    for (int i = 0; file.size() + tail.size() < size; ++i) {
+        file += gbk(L"[填充") + std::to_string(i) + "]\r\n";
+        for (int k = 0; k < 8 && file.size() + tail.size() < size; ++k)
+            file += gbk(L"小时") + std::to_string(k) + "=" + std::string(100, 'x') + "\r\n";
+    }
+    file += tail;
+    writeFile(path, file);
+    auto p = startWithin2s(env, "a close.ini of " + std::to_string(file.size()) + " bytes");
+    const bool ticked[7] = {false, false, true, false, false, false, false};
+    expectDays(*p, ticked);
+    p->expectText(mainwin::编辑框1, L"7", 0);
+    p->expectText(mainwin::编辑框2, L"5", 0);
+    p->expectText(mainwin::编辑框3, L"9", 0);
+    p->expectText(mainwin::编辑框4, L"25", 0);
+    expectChecked(*p, mainwin::单选框2, true);
+
+    p->type(mainwin::编辑框1, L"8");
+    p->expectText(mainwin::编辑框1, L"8");
+    p->click(mainwin::保存);
+    std::string saved = file;
+    const std::string hour7 = "\r\n" + gbk(L"小时=7") + "\r\n";
+    const std::size_t at = saved.rfind(hour7);
+    saved.replace(at, hour7.size(), "\r\n" + gbk(L"小时=8") + "\r\n");
+    expectSameBytes(path, saved, "close.ini of 10 MB after a save");
+    expectGoesOn(*p);
+}
+
+// Random bytes: nothing in them names a section of ours, so every read gives its default; a
+// save keeps them and adds the sections after them.
+void badIniRandom(const Env& env) {
+    const std::wstring path = dirOf(env.exe) + L"\\close.ini";
+    std::string file(64 * 1024, '\0');
+    std::uint32_t x = 20261212;
+    for (char& c : file) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    writeFile(path, file);
+    auto p = startWithin2s(env, "a close.ini of random bytes");
+    const bool none[7] = {};
+    expectDays(*p, none);
+    p->expectText(mainwin::编辑框1, L"00", 0);
+    p->expectText(mainwin::编辑框2, L"00", 0);
+    p->expectText(mainwin::编辑框3, L"00", 0);
+    p->expectText(mainwin::编辑框4, L"30", 0);
+    expectChecked(*p, mainwin::单选框1, true);
+
+    p->click(mainwin::保存);
+    const std::string added =
+        profileBytes({L"[关机列表]", L"星期一=N", L"星期二=N", L"星期三=N", L"星期四=N",
+                      L"星期五=N", L"星期六=N", L"星期日=N", L"[关机操作]", L"关机方式=1",
+                      L"[关机时间]", L"小时=0", L"分钟=0", L"秒=0", L"[提醒时间]", L"秒=30"});
+    std::optional<std::string> now;
+    const auto savedAfter = [&] {
+        now = tryReadFile(path);
+        return now && now->size() >= file.size() + added.size() &&
+               now->compare(now->size() - added.size(), added.size(), added) == 0;
+    };
+    expect(waitFor(savedAfter, 5000, 100),
+           "the save did not add the program's sections at the end");
+    expect(now->compare(0, file.size(), file) == 0,
+           "the save changed the random bytes before them");
+    expectGoesOn(*p);
+}
+
+// Broken double-byte characters: a line break always ends a line, a stray lead byte never
+// makes a value match, and a "]" that is the trail byte of a character is not syntax.
+void badIniGbk(const Env& env) {
+    const std::wstring path = dirOf(env.exe) + L"\\close.ini";
+    const std::string file =
+        "\x81\r\n" + gbk(L"[关机列表]") + "\r\n" + gbk(L"星期一=Y") +
+        "\x81\r\n" +                        // "Y" and a stray lead byte
+        gbk(L"星期二=Y") + "\r\n" +         // its own line still
+        gbk(L"星期三=") + "\x80Y\r\n" +     // 0x80 is no character
+        gbk(L"星期四=Y") + "\xff\xff\r\n" + // nor is 0xFF
+        gbk(L"星期五=Y") + "\r" +           // a lone CR ends a line
+        "\xfe\r\n" +                        // a line of a lead byte
+        gbk(L"[关机操作]") + "\x81\r\n" +   // after "]": ignored
+        gbk(L"关机方式=3") + "\r\n" + gbk(L"[关机时间]") + "\x81]\r\n" + // 0x81 0x5D is a character
+        gbk(L"小时=7") + "\r\n" + gbk(L"分钟=5") + "\r\n" + gbk(L"秒=9") + "\r\n" +
+        gbk(L"[提醒时间]") + "\r\n" + gbk(L"秒=25") + "\r\n\x81"; // ends in a lead byte
+    writeFile(path, file);
+    auto p = startWithin2s(env, "a close.ini with broken characters");
+    const bool ticked[7] = {false, false, true, false, false, true, false};
+    expectDays(*p, ticked);
+    expectChecked(*p, mainwin::单选框3, true);
+    expectChecked(*p, mainwin::单选框1, false);
+    p->expectText(mainwin::编辑框1, L"7", 0);
+    p->expectText(mainwin::编辑框2, L"5", 0);
+    p->expectText(mainwin::编辑框3, L"9", 0);
+    p->expectText(mainwin::编辑框4, L"25", 0);
+    expectGoesOn(*p);
+}
+
+// Values of 100,000 bytes: trimmed, unquoted, and cut to 10,239 bytes at a whole character.
+void badIniLongValue(const Env& env) {
+    const std::wstring path = dirOf(env.exe) + L"\\close.ini";
+    std::string zhong;
+    for (int i = 0; i < 50000; ++i)
+        zhong += gbk(L"中");
+    const std::string file =
+        gbk(L"[关机列表]") + "\r\n" + gbk(L"星期一=") + std::string(100000, 'Y') + "\r\n" +
+        gbk(L"星期二=Y") + "\r\n" + gbk(L"[关机时间]") + "\r\n" + gbk(L"小时=7") +
+        std::string(99999, ' ') + "\r\n" + gbk(L"分钟=\"5\"") + "\r\n" + gbk(L"秒='9'") + "\r\n" +
+        gbk(L"[提醒时间]") + "\r\n" + gbk(L"秒=") + zhong + "\r\n";
+    writeFile(path, file);
+    auto p = startWithin2s(env, "a close.ini with values of 100,000 bytes");
+    const bool ticked[7] = {false, false, true, false, false, false, false};
+    expectDays(*p, ticked);
+    p->expectText(mainwin::编辑框1, L"7", 0);
+    p->expectText(mainwin::编辑框2, L"5", 0);
+    p->expectText(mainwin::编辑框3, L"9", 0);
+    p->expectText(mainwin::编辑框4, std::wstring(5119, L'中'), 0); // 10,238 bytes
+    expectGoesOn(*p);
+}
+
+// The harness has made the program's folder unwritable (close.ini in it is not): saves fail
+// without a word, close.ini stays as it was, and the program goes on.
+void settingsUnwritable(const Env& env) {
+    const std::wstring folder = dirOf(env.exe);
+    const std::string before = profileBytes({L"[关机时间]", L"小时=7"});
+    expectFile(folder + L"\\close.ini", before, "close.ini as the harness left it", 0);
+    auto p = startWithin2s(env, "an unwritable folder");
+    p->expectText(mainwin::编辑框1, L"7", 0);
+    p->type(mainwin::编辑框1, L"8");
+    p->expectText(mainwin::编辑框1, L"8");
+    p->click(mainwin::保存);
+    p->selectPage(mainwin::选择夹1, 2);
+    p->type(mainwin::编辑框_进程编辑框, L"abc.exe");
+    p->expectText(mainwin::编辑框_进程编辑框, L"abc.exe");
+    p->click(mainwin::按钮_进程名保存);
+    sleepMs(1500);
+    expectFile(folder + L"\\close.ini", before, "close.ini after saves into an unwritable folder",
+               0);
+    expect(!fileExists(folder + L"\\进程"),
+           "the record 进程 was written into the unwritable folder");
+    expectGoesOn(*p);
+}
+
+// ---- a long run ---------------------------------------------------------------------------
+
+int envNumber(const wchar_t* name, int def) {
+    wchar_t buf[32] = {};
+    const DWORD n = GetEnvironmentVariableW(name, buf, 32);
+    if (n == 0 || n >= 32) return def;
+    const int v = _wtoi(buf);
+    return v > 0 ? v : def;
+}
+
+// The program runs for $KST_SOAK_SECONDS with its clock ticking while its icon is put into the
+// notification area and taken out again $KST_SOAK_TOGGLES times (minimise, click the icon).
+// What it holds is sampled about a hundred times. A sample may catch a paint in progress with
+// its device contexts, so single samples wander by a few objects; a leak shows as a rise of the
+// whole run instead: the lowest figure of the last quarter of the run must not pass the
+// highest of the first quarter after the warm-up (plus a page or two for the working set).
+void soak(const Env& env) {
+    const int seconds = envNumber(L"KST_SOAK_SECONDS", 60);
+    const int toggles = envNumber(L"KST_SOAK_TOGGLES", 50);
+    const int warmup = std::max(1, toggles / 20);
+    const int every = std::max(1, toggles / 100);
+    removeFile(dirOf(env.exe) + L"\\close.ini");
+    Program p(env.exe);
+    HWND w = p.main();
+    const RECT home = screenRect(w);
+    const std::int64_t start = nowMs();
+    std::vector<std::pair<int, Resources>> samples; // after the warm-up, by toggle
+    const auto sample = [&](int k) {
+        const Resources r = resourcesOf(p.handle(), p.pid());
+        say("@sample toggles=" + std::to_string(k) +
+            " seconds=" + std::to_string((nowMs() - start) / 1000) + " " + describe(r));
+        expect(r.gdiObjects >= 0 && r.handles >= 0, "the program's resources cannot be read");
+        if (k >= warmup) samples.emplace_back(k, r);
+    };
+    sample(0);
+    for (int k = 1; k <= toggles; ++k) {
+        const std::int64_t due = start + static_cast<std::int64_t>(seconds) * 1000 * k / toggles;
+        if (due > nowMs()) sleepMs(static_cast<int>(due - nowMs()));
+        click(titleBarPoint(w, HTMINBUTTON));
+        expect(waitFor([&] { return !shown(w); }, 3000), "minimising did not hide MainWindow");
+        const std::vector<TrayIcon> icons = waitTrayIcons(1, "after minimising");
+        clickTrayIcon(icons[0]);
+        expect(waitFor([&] { return shown(w) && !IsIconic(w); }, 3000),
+               "a click on the icon did not restore MainWindow");
+        waitTrayIcons(0, "after a click restored the window");
+        if (k == warmup || k % every == 0 || k == toggles) sample(k);
+        if (k % std::max(1, toggles / 10) == 0) expectClockTicking(p);
+    }
+    expectRect(w, home, "MainWindow after the long run");
+
+    const int span = toggles - warmup;
+    const auto highest = [&](auto field, int from, int to) {
+        long long v = -1;
+        for (const auto& [k, r] : samples)
+            if (k >= from && k <= to) v = std::max(v, static_cast<long long>(field(r)));
+        return v;
+    };
+    const auto lowest = [&](auto field, int from, int to) {
+        long long v = -1;
+        for (const auto& [k, r] : samples)
+            if (k >= from && k <= to && (v < 0 || field(r) < v))
+                v = static_cast<long long>(field(r));
+        return v;
+    };
+    const int firstEnd = warmup + span / 4, lastStart = toggles - span / 4;
+    struct Figure {
+        const char* name;
+        long long (*field)(const Resources&);
+        long long slack;
+    };
+    const Figure figures[] = {
+        {"GDI objects", [](const Resources& r) { return static_cast<long long>(r.gdiObjects); }, 0},
+        {"windows", [](const Resources& r) { return static_cast<long long>(r.windows); }, 0},
+        {"handles", [](const Resources& r) { return static_cast<long long>(r.handles); }, 0},
+        {"working set", [](const Resources& r) { return static_cast<long long>(r.workingSet); },
+         64 * 1024},
+    };
+    std::string report = "@soak " + std::to_string(toggles) + " toggles in " +
+                         std::to_string((nowMs() - start) / 1000) + " s, " +
+                         std::to_string(samples.size()) + " samples after the warm-up;";
+    bool flat = true;
+    std::string grew;
+    for (const Figure& f : figures) {
+        const long long first = highest(f.field, warmup, firstEnd);
+        const long long last = lowest(f.field, lastStart, toggles);
+        report += std::string(" ") + f.name + ": first quarter up to " + std::to_string(first) +
+                  ", last quarter from " + std::to_string(last) + " (range " +
+                  std::to_string(lowest(f.field, warmup, toggles)) + ".." +
+                  std::to_string(highest(f.field, warmup, toggles)) + ");";
+        if (last > first + f.slack) {
+            flat = false;
+            grew += std::string(" ") + f.name;
+        }
+    }
+    say(report);
+    expect(flat, "grew during the long run:" + grew);
+    p.quit();
+}
+
 const Case kCases[] = {
     {"startup", startupDefaults},
     {"startup-settings", startupShowsSettings},
@@ -963,6 +1260,12 @@ const Case kCases[] = {
     {"schedule-pages", schedulePages},
     {"alarm", alarm},
     {"session-end", sessionEndRefused},
+    {"bad-ini-large", badIniLarge},
+    {"bad-ini-random", badIniRandom},
+    {"bad-ini-gbk", badIniGbk},
+    {"bad-ini-long-value", badIniLongValue},
+    {"settings-unwritable", settingsUnwritable},
+    {"soak", soak},
 };
 
 } // namespace

@@ -387,10 +387,10 @@ std::optional<std::string> tryReadFile(const std::wstring& path) {
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return std::nullopt;
     std::string out;
-    char buf[4096];
+    std::string buf(1 << 16, '\0');
     DWORD got = 0;
-    while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0)
-        out.append(buf, got);
+    while (ReadFile(f, buf.data(), static_cast<DWORD>(buf.size()), &got, nullptr) && got > 0)
+        out.append(buf.data(), got);
     CloseHandle(f);
     return out;
 }
