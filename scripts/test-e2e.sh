@@ -152,6 +152,17 @@ e2e_unwritable() {
     if [[ $2 == on ]]; then chattr +i "$1"; else chattr -i "$1" 2>/dev/null || true; fi
 }
 
+# e2e_server_rss PREFIX: the resident memory in KB of the wineserver of that prefix.
+e2e_server_rss() {
+    local pid
+    for pid in $(pgrep wineserver); do
+        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$1"; then
+            ps -o rss= -p "$pid" | tr -d ' '
+            return
+        fi
+    done
+}
+
 # e2e_fresh_session: ends every process of the prefix (all of them ours) and its wineserver.
 e2e_fresh_session() {
     timeout 30 wineserver -k >/dev/null 2>&1
@@ -227,7 +238,7 @@ e2e_main() {
         local sampler=""
         if [[ $name == soak ]]; then
             # The wineserver holds the program's windows, icons and other USER objects.
-            (while sleep 30; do echo "$((SECONDS - started)) s: $(ps -eo rss=,comm= | awk '/wineserver/ { print $1 }') KB"; done) \
+            (while sleep 30; do echo "$((SECONDS - started)) s: $(e2e_server_rss "$prefix") KB"; done) \
                 >"$logs/$tag.wineserver" &
             sampler=$!
         fi
