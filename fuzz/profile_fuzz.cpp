@@ -25,6 +25,7 @@
 
 #include "fuzz_input.h"
 #include "gbk_reference.h"
+#include "platform/files_only_platform.h"
 #include "settings/profile.h"
 #include "settings/settings_file.h"
 
@@ -36,7 +37,7 @@ using kestrune::fuzz::show;
 namespace ref = kestrune::fuzz;
 
 // Files in memory; reading or replacing them can be made to fail.
-class MemoryPlatform final : public kestrune::Platform {
+class MemoryPlatform final : public kestrune::FilesOnlyPlatform {
   public:
     std::map<Text, std::string> files;
     bool readFails = false;
@@ -53,29 +54,6 @@ class MemoryPlatform final : public kestrune::Platform {
         files[path] = content;
         return true;
     }
-
-    kestrune::LocalTime localNow() override { return {}; }
-    std::int64_t monotonicMs() override { return 0; }
-    Text modulePath() override { return {}; }
-    void setCurrentDirectory(const Text&) override {}
-    bool writeRecord(const Text&, const std::string&) override { return false; }
-    void messageBox(const Text&, const Text&) override {}
-    int versionPlatformId() override { return 2; }
-    kestrune::OsHandle openProcessToken(std::uint32_t) override { return 0; }
-    bool lookupShutdownPrivilege(std::uint64_t&) override { return false; }
-    void adjustTokenPrivileges(kestrune::OsHandle, std::uint64_t, std::uint32_t) override {}
-    std::uint32_t lastError() override { return 0; }
-    void closeHandle(kestrune::OsHandle) override {}
-    bool exitWindowsEx(std::uint32_t, std::uint32_t) override { return false; }
-    bool setSystemPowerState(bool, bool) override { return false; }
-    std::uint32_t currentProcessId() override { return 1; }
-    kestrune::OsHandle findWindowByTitle(const Text&) override { return 0; }
-    std::uint32_t windowProcessId(kestrune::OsHandle) override { return 0; }
-    std::optional<std::vector<kestrune::ProcessEntry>> processSnapshot() override {
-        return std::nullopt;
-    }
-    kestrune::OsHandle openProcessForTerminate(std::uint32_t) override { return 0; }
-    bool terminateProcess(kestrune::OsHandle, std::uint32_t) override { return false; }
 };
 
 const Text kPath = "D:\\Tools\\Clock\\close.ini";

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/files_only_platform.h"
 #include "settings/profile.h"
 #include "settings/settings_file.h"
 #include "support/gbk.h"
@@ -350,7 +350,7 @@ TEST(ProfileWrite, RandomWritesKeepEveryKey) {
 // ---------------------------------------------------------------------------------------------
 // The settings operations on a platform that holds one file.
 
-class OneFilePlatform final : public kestrune::Platform {
+class OneFilePlatform final : public kestrune::FilesOnlyPlatform {
   public:
     std::string path;
     File file;
@@ -369,29 +369,6 @@ class OneFilePlatform final : public kestrune::Platform {
         return true;
     }
     std::vector<std::string> reads;
-
-    kestrune::LocalTime localNow() override { return {}; }
-    std::int64_t monotonicMs() override { return 0; }
-    Text modulePath() override { return {}; }
-    void setCurrentDirectory(const Text&) override {}
-    bool writeRecord(const Text&, const std::string&) override { return false; }
-    void messageBox(const Text&, const Text&) override {}
-    int versionPlatformId() override { return 2; }
-    kestrune::OsHandle openProcessToken(std::uint32_t) override { return 0; }
-    bool lookupShutdownPrivilege(std::uint64_t&) override { return false; }
-    void adjustTokenPrivileges(kestrune::OsHandle, std::uint64_t, std::uint32_t) override {}
-    std::uint32_t lastError() override { return 0; }
-    void closeHandle(kestrune::OsHandle) override {}
-    bool exitWindowsEx(std::uint32_t, std::uint32_t) override { return false; }
-    bool setSystemPowerState(bool, bool) override { return false; }
-    std::uint32_t currentProcessId() override { return 1; }
-    kestrune::OsHandle findWindowByTitle(const Text&) override { return 0; }
-    std::uint32_t windowProcessId(kestrune::OsHandle) override { return 0; }
-    std::optional<std::vector<kestrune::ProcessEntry>> processSnapshot() override {
-        return std::nullopt;
-    }
-    kestrune::OsHandle openProcessForTerminate(std::uint32_t) override { return 0; }
-    bool terminateProcess(kestrune::OsHandle, std::uint32_t) override { return false; }
 };
 
 const std::string kPath = "D:\\Tools\\Clock\\close.ini";

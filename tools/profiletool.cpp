@@ -30,7 +30,7 @@
 #ifdef USE_WINDOWS_PROFILE
 #include <windows.h>
 #else
-#include "platform/platform.h"
+#include "platform/files_only_platform.h"
 #include "settings/settings_file.h"
 #endif
 
@@ -151,7 +151,7 @@ std::string fullPath(const std::string& path) {
 #else
 
 // Files as they are on disk; the rest of the platform is never asked for.
-class FilePlatform final : public kestrune::Platform {
+class FilePlatform final : public kestrune::FilesOnlyPlatform {
   public:
     std::optional<std::string> readFile(const kestrune::Text& path) override {
         return fileBytes(path);
@@ -159,29 +159,6 @@ class FilePlatform final : public kestrune::Platform {
     bool replaceFile(const kestrune::Text& path, const std::string& content) override {
         return putFile(path, content);
     }
-
-    kestrune::LocalTime localNow() override { return {}; }
-    std::int64_t monotonicMs() override { return 0; }
-    kestrune::Text modulePath() override { return {}; }
-    void setCurrentDirectory(const kestrune::Text&) override {}
-    bool writeRecord(const kestrune::Text&, const std::string&) override { return false; }
-    void messageBox(const kestrune::Text&, const kestrune::Text&) override {}
-    int versionPlatformId() override { return 0; }
-    kestrune::OsHandle openProcessToken(std::uint32_t) override { return 0; }
-    bool lookupShutdownPrivilege(std::uint64_t&) override { return false; }
-    void adjustTokenPrivileges(kestrune::OsHandle, std::uint64_t, std::uint32_t) override {}
-    std::uint32_t lastError() override { return 0; }
-    void closeHandle(kestrune::OsHandle) override {}
-    bool exitWindowsEx(std::uint32_t, std::uint32_t) override { return false; }
-    bool setSystemPowerState(bool, bool) override { return false; }
-    std::uint32_t currentProcessId() override { return 0; }
-    kestrune::OsHandle findWindowByTitle(const kestrune::Text&) override { return 0; }
-    std::uint32_t windowProcessId(kestrune::OsHandle) override { return 0; }
-    std::optional<std::vector<kestrune::ProcessEntry>> processSnapshot() override {
-        return std::nullopt;
-    }
-    kestrune::OsHandle openProcessForTerminate(std::uint32_t) override { return 0; }
-    bool terminateProcess(kestrune::OsHandle, std::uint32_t) override { return false; }
 };
 
 FilePlatform platform;
