@@ -187,8 +187,13 @@ bool settled(HWND h, int timeoutMs) {
 
 namespace {
 
-POINT lastClickAt{-1000, -1000};
-std::int64_t lastClickMs = -100000;
+// The latest clicks with their times: each program's window system keeps its own last click, so
+// a click elsewhere in between does not stop two clicks at one spot from making a double click.
+struct Click {
+    POINT at;
+    std::int64_t ms;
+};
+std::vector<Click> recentClicks;
 
 // Every mouse event carries its own place on the screen, so no earlier move that the display
 // reports late can shift where a button goes down or up.
@@ -236,15 +241,18 @@ void moveMouse(POINT p) {
 void click(POINT p) {
     // Two clicks at one spot within the double-click time would make a double click.
     const int dblMs = static_cast<int>(GetDoubleClickTime()) + 100;
-    if (std::abs(p.x - lastClickAt.x) <= 8 && std::abs(p.y - lastClickAt.y) <= 8 &&
-        nowMs() - lastClickMs < dblMs)
-        sleepMs(static_cast<int>(dblMs - (nowMs() - lastClickMs)));
+    for (const Click& c : recentClicks) {
+        const std::int64_t since = nowMs() - c.ms;
+        if (std::abs(p.x - c.at.x) <= 8 && std::abs(p.y - c.at.y) <= 8 && since < dblMs)
+            sleepMs(static_cast<int>(dblMs - since));
+    }
     moveMouse(p);
     sendMouse(p, MOUSEEVENTF_LEFTDOWN);
     sleepMs(30);
     sendMouse(p, MOUSEEVENTF_LEFTUP);
-    lastClickAt = p;
-    lastClickMs = nowMs();
+    const std::int64_t now = nowMs();
+    std::erase_if(recentClicks, [&](const Click& c) { return now - c.ms >= dblMs; });
+    recentClicks.push_back({p, now});
 }
 
 void clickWindow(HWND h) {
