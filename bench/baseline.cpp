@@ -2,7 +2,14 @@
 // does. One window of 387 x 272, one label that a one-second timer rewrites, and a "退出"
 // button so that the bench ends it exactly as it ends kestrune.exe. No resources, no fonts of
 // its own, no common controls; built with the toolchain and flags of kestrune.exe.
+//
+// Built with KST_BASELINE_VISUAL_STYLES (and bench/baseline_styles.rc, kestrune.exe's manifest)
+// it also asks for the common controls 6 with visual styles and registers the classes kestrune.exe
+// uses, and nothing more: the share of the costs that comes with the visual styles.
 #include <windows.h>
+#ifdef KST_BASELINE_VISUAL_STYLES
+#include <commctrl.h>
+#endif
 
 namespace {
 
@@ -61,6 +68,11 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+#ifdef KST_BASELINE_VISUAL_STYLES
+    INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX),
+                             ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
+    if (!InitCommonControlsEx(&icc)) return 1;
+#endif
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = windowProc;

@@ -11,8 +11,9 @@
 //   bench_driver weekly EXE LEAD_SECONDS
 //       a weekly schedule set LEAD_SECONDS ahead: from its set second until the warning shows
 //
-// KIND names the window to wait for: kestrune (MainWindow) or baseline. Each measurement is
-// one line of "key=value" words on stdout, for scripts/bench.sh.
+// KIND names the window to wait for: kestrune (MainWindow), baseline, or styled (the baseline
+// with visual styles). Each measurement is one line of "key=value" words on stdout, for
+// scripts/bench.sh.
 #include <windows.h>
 
 #include <psapi.h>
@@ -422,13 +423,14 @@ int weekly(const std::wstring& exe, int lead) {
     std::fprintf(stderr, "usage: bench_driver startup KIND EXE\n"
                          "       bench_driver idle SECONDS shown|hidden KIND EXE [KIND EXE]...\n"
                          "       bench_driver weekly EXE LEAD_SECONDS\n"
-                         "KIND: kestrune (MainWindow) or baseline\n");
+                         "KIND: kestrune (MainWindow), baseline or styled\n");
     std::exit(2);
 }
 
 Target target(const std::wstring& kind, const std::wstring& exe) {
     if (kind == L"kestrune") return {exe, "kestrune", kMainCaption};
     if (kind == L"baseline") return {exe, "baseline", kBaselineCaption};
+    if (kind == L"styled") return {exe, "styled", kBaselineCaption};
     usage();
 }
 

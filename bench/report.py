@@ -63,10 +63,10 @@ def ratio(v):
     return "{:.2f}".format(v)
 
 
-def paired(rows, kind, key, where=lambda r: True):
-    """Ratios kestrune / baseline of consecutive pairs of the same kind."""
+def paired(rows, kind, key, where=lambda r: True, against="baseline"):
+    """Ratios kestrune / baseline (or the program named) of consecutive runs of the same kind."""
     a = [float(r[key]) for r in rows if r["kind"] == kind and r["program"] == "kestrune" and where(r)]
-    b = [float(r[key]) for r in rows if r["kind"] == kind and r["program"] == "baseline" and where(r)]
+    b = [float(r[key]) for r in rows if r["kind"] == kind and r["program"] == against and where(r)]
     return [x / y for x, y in zip(a, b) if y > 0]
 
 
@@ -87,6 +87,19 @@ def main():
         "its \"退出\" button; ratio to the baseline ({} pairs, alternating)".format(len(startup)),
         "≤ 1.2", spread(startup, ratio),
         verdict(bool(startup) and statistics.median(startup) <= 1.2)))
+
+    styled = paired(rows, "startup", "shown_ms", against="styled")
+    styled_peak = paired(rows, "startup", "peak_kb", against="styled")
+    plain_peak = paired(rows, "startup", "peak_kb")
+    if styled:
+        table.append((
+            "For reference: start-up as above, ratio to the baseline built with visual styles "
+            "(kestrune.exe's manifest and common controls; {} runs after the pairs)".format(len(styled)),
+            "–", spread(styled, ratio), "–"))
+        table.append((
+            "For reference: peak working set at the end of a start-up run; ratio to the baseline, "
+            "and to the baseline with visual styles",
+            "–", "{}; {}".format(spread(plain_peak, ratio), spread(styled_peak, ratio)), "–"))
 
     for state, label in (("shown", "MainWindow shown"), ("hidden", "hidden in the notification area")):
         where = lambda r, s=state: r["state"] == s
@@ -183,6 +196,10 @@ def main():
             "the kernel's per-thread count for the Wine process (GetProcessTimes has 10 ms "
             "ticks under Wine). Hidden: kestrune.exe through its close box, which puts it in "
             "the notification area; the baseline's window hidden.",
+            "- The baseline with visual styles is the same source built with kestrune.exe's "
+            "manifest (common controls 6) and a call registering the common control classes "
+            "kestrune.exe uses; it is not a target, only a measure of what the visual styles "
+            "cost alone.",
             "- Ratios are kestrune.exe / baseline of each pair, as median (minimum–maximum). "
             "Side by side, the program started first uses measurably more CPU even when both "
             "are the baseline, so the order alternates from pair to pair.",

@@ -6,7 +6,9 @@
 # second of program time under callgrind, and the timing accuracy of every schedule on the
 # simulated platform and under Wine. Prints the table with the machine it ran on and writes it
 # to docs/benchmarks.md. On a fresh Debian 12 machine run it as root: it installs what it needs.
-# It takes about fifteen minutes.
+# For reference it also measures the baseline built with visual styles (kestrune.exe's manifest
+# and common controls), to show which share of the costs comes with them. It takes about fifteen
+# minutes.
 #   KST_BENCH_DIR           work folder: builds, Wine prefix, results (/tmp/kestrune-bench)
 #   KST_BENCH_RUNS          start-up pairs (15)
 #   KST_BENCH_IDLE_RUNS     idle pairs per state, shown and hidden (4)
@@ -69,6 +71,9 @@ bin="$work/bin"
 mkdir -p "$bin"
 kst_log "building the baseline and the driver with: ${link[*]} ${cflags[*]}"
 "${link[@]}" "${cflags[@]}" "$root/bench/baseline.cpp" -o "$bin/baseline.exe"
+x86_64-w64-mingw32-windres "$root/bench/baseline_styles.rc" -O coff -o "$bin/baseline_styles.o"
+"${link[@]}" "${cflags[@]}" -DKST_BASELINE_VISUAL_STYLES "$root/bench/baseline.cpp" \
+    "$bin/baseline_styles.o" -o "$bin/styled.exe" -lcomctl32
 console=()
 for f in "${link[@]}"; do [[ $f == -mwindows ]] || console+=("$f"); done
 "${console[@]}" "${cflags[@]}" "$root/bench/bench_driver.cpp" -o "$bin/bench_driver.exe" -lpsapi
@@ -150,10 +155,11 @@ kst_log "Wine prefix $prefix on display $DISPLAY"
 # run can come near the power action).
 run="$work/run"
 rm -rf "$run"
-mkdir -p "$run/kestrune" "$run/baseline" "$run/weekly"
+mkdir -p "$run/kestrune" "$run/baseline" "$run/styled" "$run/weekly"
 cp "$exe" "$run/kestrune/"
 cp "$exe" "$run/weekly/"
 cp "$bin/baseline.exe" "$run/baseline/"
+cp "$bin/styled.exe" "$run/styled/"
 close_ini() { # lead seconds
     local y='\xd0\xc7\xc6\xda' # 星期
     printf '[\xb9\xd8\xbb\xfa\xc1\xd0\xb1\xed]\r\n' # [关机列表]
@@ -171,15 +177,20 @@ winpath() { local p="${1//\//\\}"; echo "Z:$p"; }
 driver() { wine "$bin/bench_driver.exe" "$@" 2>>"$log" | tr -d '\r' || true; }
 k="$(winpath "$run/kestrune/kestrune.exe")"
 b="$(winpath "$run/baseline/baseline.exe")"
+s="$(winpath "$run/styled/styled.exe")"
 
 kst_log "warming the prefix up"
 driver startup baseline "$b" >>"$log"
 driver startup kestrune "$k" >>"$log"
+driver startup styled "$s" >>"$log"
 
 kst_log "start-up: $startup_runs pairs"
 for ((i = 0; i < startup_runs; i++)); do
     a="$(driver startup kestrune "$k")"
     record_pair "$a" "$(driver startup baseline "$b")"
+    # For reference: the baseline with visual styles, after each pair.
+    out="$(driver startup styled "$s")"
+    [[ $out == *program=styled* ]] && record "$out"
 done
 
 for state in shown hidden; do
