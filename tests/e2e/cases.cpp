@@ -965,10 +965,22 @@ std::unique_ptr<Program> startWithin2s(const Env& env, std::string_view what) {
     return p;
 }
 
-// Large files compared without printing them.
-void expectSameBytes(const std::wstring& path, const std::string& expected, std::string_view what) {
-    std::optional<std::string> actual;
-    waitFor([&] { return (actual = tryReadFile(path)) == expected; }, 5000, 100);
+// When the file was last written, read without opening it.
+std::optional<ULONGLONG> writtenAt(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+           data.ftLastWriteTime.dwLowDateTime;
+}
+
+// A large file, compared without printing it, once it has been written anew. It is not opened
+// before: a reader holding it would make the program's saves wait or fail.
+void expectRewritten(const std::wstring& path, std::optional<ULONGLONG> before,
+                     const std::string& expected, std::string_view what, int timeoutMs) {
+    if (!waitFor([&] { return writtenAt(path) != before; }, timeoutMs, 100))
+        fail(std::string(what) + ": the file was not written");
+    sleepMs(200);
+    const std::optional<std::string> actual = tryReadFile(path);
     if (!actual) fail(std::string(what) + ": cannot read " + utf8(path));
     if (*actual == expected) return;
     std::size_t at = 0;
@@ -1020,12 +1032,17 @@ void badIniLarge(const Env& env) {
 
     p->type(mainwin::编辑框1, L"8");
     p->expectText(mainwin::编辑框1, L"8");
-    p->click(mainwin::保存);
     std::string saved = file;
     const std::string hour7 = "\r\n" + gbk(L"小时=7") + "\r\n";
     const std::size_t at = saved.rfind(hour7);
     saved.replace(at, hour7.size(), "\r\n" + gbk(L"小时=8") + "\r\n");
-    expectSameBytes(path, saved, "close.ini of 10 MB after a save");
+    // Each of the save's sixteen writes reads the whole file again, as the profile functions
+    // do: a second or so here, longer on a busy machine.
+    const std::optional<ULONGLONG> before = writtenAt(path);
+    const std::int64_t t0 = nowMs();
+    p->click(mainwin::保存);
+    expectRewritten(path, before, saved, "close.ini of 10 MB after a save", 30000);
+    say("  saved in about " + std::to_string(nowMs() - t0) + " ms");
     expectGoesOn(*p);
 }
 

@@ -94,6 +94,44 @@ TEST_F(Files, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
     EXPECT_FALSE(platform.replaceFile(dir + "\\missing\\close.ini", "x"));
 }
 
+// Another program reading the file at the moment of the save, sharing everything: the rename
+// over it fails while the file is open, and is tried again until the reader lets go.
+TEST_F(Files, AReplaceWaitsOutABriefReaderAndGivesUpOnALongOne) {
+    ASSERT_TRUE(platform.replaceFile(path, "old"));
+    const std::wstring file = widen(path);
+    const auto hold = [&] {
+        return CreateFileW(file.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE brief = hold();
+    ASSERT_NE(brief, INVALID_HANDLE_VALUE);
+    HANDLE release = CreateThread(
+        nullptr, 0,
+        [](void* h) -> DWORD {
+            Sleep(40);
+            CloseHandle(static_cast<HANDLE>(h));
+            return 0;
+        },
+        brief, 0, nullptr);
+    ASSERT_NE(release, nullptr);
+    EXPECT_TRUE(platform.replaceFile(path, "new"));
+    WaitForSingleObject(release, INFINITE);
+    CloseHandle(release);
+    EXPECT_EQ(platform.readFile(path), "new");
+
+    HANDLE held = hold();
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const ULONGLONG start = GetTickCount64();
+    const bool replaced = platform.replaceFile(path, "newer");
+    const ULONGLONG took = GetTickCount64() - start;
+    CloseHandle(held);
+    EXPECT_FALSE(replaced);
+    EXPECT_LT(took, 1000u) << "a save waited too long for a file held open";
+    EXPECT_EQ(platform.readFile(path), "new");
+    EXPECT_EQ(filesInDir(), 1);
+}
+
 TEST_F(Files, WriteRecordCreatesOrEmptiesTheFile) {
     ASSERT_TRUE(platform.writeRecord(path, "a long first record"));
     ASSERT_TRUE(platform.writeRecord(path, gbk("闹钟")));

@@ -98,6 +98,30 @@ bool Win32Platform::writeRecord(const Text& path, const std::string& content) {
     return f.close() && written;
 }
 
+namespace {
+
+// The rename over close.ini fails while another program has it open, even one that shares
+// deleting: a virus scanner or an indexer looking at the file just written, an editor reading
+// it. Such holds last milliseconds, so the rename is tried again for a moment (at most 100 ms)
+// before the save is given up; a longer hold still fails the save, and the old file stays.
+constexpr int kRenameRetries = 4;
+constexpr DWORD kRenameRetryMs = 25;
+
+bool renameOver(const std::wstring& from, const std::wstring& to) {
+    for (int retry = 0;; ++retry) {
+        if (MoveFileExW(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+            retry == kRenameRetries)
+            return false;
+        Sleep(kRenameRetryMs);
+    }
+}
+
+} // namespace
+
 // A temporary file beside the target, flushed to the disk, then renamed over it: a crash or a
 // power loss leaves either the old file or the new one, never a torn one.
 bool Win32Platform::replaceFile(const Text& path, const std::string& content) {
@@ -121,10 +145,7 @@ bool Win32Platform::replaceFile(const Text& path, const std::string& content) {
     if (!f.ok()) return false;
     const bool written = writeAll(f.get(), content) && FlushFileBuffers(f.get());
     const bool closed = f.close();
-    if (written && closed &&
-        MoveFileExW(temp.c_str(), target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
+    if (written && closed && renameOver(temp, target)) return true;
     DeleteFileW(temp.c_str());
     return false;
 }
