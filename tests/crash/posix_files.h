@@ -11,11 +11,11 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/files_only_platform.h"
 
 namespace kestrune::crash {
 
-class PosixFiles : public Platform {
+class PosixFiles : public FilesOnlyPlatform {
   public:
     std::optional<std::string> readFile(const Text& path) override {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -61,26 +61,7 @@ class PosixFiles : public Platform {
         return false;
     }
 
-    bool writeRecord(const Text&, const std::string&) override { return false; }
-    LocalTime localNow() override { return {}; }
-    std::int64_t monotonicMs() override { return 0; }
-    Text modulePath() override { return {}; }
-    void setCurrentDirectory(const Text&) override {}
-    void messageBox(const Text&, const Text&) override {}
-    int versionPlatformId() override { return 2; }
-    OsHandle openProcessToken(std::uint32_t) override { return 0; }
-    bool lookupShutdownPrivilege(std::uint64_t&) override { return false; }
-    void adjustTokenPrivileges(OsHandle, std::uint64_t, std::uint32_t) override {}
-    std::uint32_t lastError() override { return 0; }
-    void closeHandle(OsHandle) override {}
-    bool exitWindowsEx(std::uint32_t, std::uint32_t) override { return false; }
-    bool setSystemPowerState(bool, bool) override { return false; }
     std::uint32_t currentProcessId() override { return static_cast<std::uint32_t>(::getpid()); }
-    OsHandle findWindowByTitle(const Text&) override { return 0; }
-    std::uint32_t windowProcessId(OsHandle) override { return 0; }
-    std::optional<std::vector<ProcessEntry>> processSnapshot() override { return std::nullopt; }
-    OsHandle openProcessForTerminate(std::uint32_t) override { return 0; }
-    bool terminateProcess(OsHandle, std::uint32_t) override { return false; }
 
   protected:
     static bool writeAll(int fd, const std::string& content) {

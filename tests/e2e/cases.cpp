@@ -136,6 +136,15 @@ void expectClockTicking(const Program& p) {
            "the clock line did not move on from \"" + utf8(first) + "\"");
 }
 
+// The four boxes of the time of day and the lead time.
+void expectTimes(const Program& p, const wchar_t* hour, const wchar_t* minute,
+                 const wchar_t* second, std::wstring_view lead) {
+    p.expectText(mainwin::编辑框1, hour, 0);
+    p.expectText(mainwin::编辑框2, minute, 0);
+    p.expectText(mainwin::编辑框3, second, 0);
+    p.expectText(mainwin::编辑框4, lead, 0);
+}
+
 void expectChecked(const Program& p, const Control& c, bool on) {
     expect(p.checked(c) == on, std::string(c.name) + (on ? " is not checked" : " is checked"));
 }
@@ -244,10 +253,7 @@ void startupShowsSettings(const Env& env) {
     const bool ticked[7] = {true, false, true, false, true, false, false}; // Sunday first
     for (int d = 0; d < 7; ++d)
         expectChecked(p, *kDayBoxes[d], ticked[d]);
-    p.expectText(mainwin::编辑框1, L"7", 0);
-    p.expectText(mainwin::编辑框2, L"5", 0);
-    p.expectText(mainwin::编辑框3, L"9", 0);
-    p.expectText(mainwin::编辑框4, L"25", 0);
+    expectTimes(p, L"7", L"5", L"9", L"25");
     expectChecked(p, mainwin::单选框3, true);
     expectChecked(p, mainwin::单选框1, false);
     expectChecked(p, mainwin::单选框2, false);
@@ -1024,10 +1030,7 @@ void badIniLarge(const Env& env) {
     auto p = startWithin2s(env, "a close.ini of " + std::to_string(file.size()) + " bytes");
     const bool ticked[7] = {false, false, true, false, false, false, false};
     expectDays(*p, ticked);
-    p->expectText(mainwin::编辑框1, L"7", 0);
-    p->expectText(mainwin::编辑框2, L"5", 0);
-    p->expectText(mainwin::编辑框3, L"9", 0);
-    p->expectText(mainwin::编辑框4, L"25", 0);
+    expectTimes(*p, L"7", L"5", L"9", L"25");
     expectChecked(*p, mainwin::单选框2, true);
 
     p->type(mainwin::编辑框1, L"8");
@@ -1060,10 +1063,7 @@ void badIniRandom(const Env& env) {
     auto p = startWithin2s(env, "a close.ini of random bytes");
     const bool none[7] = {};
     expectDays(*p, none);
-    p->expectText(mainwin::编辑框1, L"00", 0);
-    p->expectText(mainwin::编辑框2, L"00", 0);
-    p->expectText(mainwin::编辑框3, L"00", 0);
-    p->expectText(mainwin::编辑框4, L"30", 0);
+    expectTimes(*p, L"00", L"00", L"00", L"30");
     expectChecked(*p, mainwin::单选框1, true);
 
     p->click(mainwin::保存);
@@ -1106,10 +1106,7 @@ void badIniGbk(const Env& env) {
     expectDays(*p, ticked);
     expectChecked(*p, mainwin::单选框3, true);
     expectChecked(*p, mainwin::单选框1, false);
-    p->expectText(mainwin::编辑框1, L"7", 0);
-    p->expectText(mainwin::编辑框2, L"5", 0);
-    p->expectText(mainwin::编辑框3, L"9", 0);
-    p->expectText(mainwin::编辑框4, L"25", 0);
+    expectTimes(*p, L"7", L"5", L"9", L"25");
     expectGoesOn(*p);
 }
 
