@@ -191,7 +191,10 @@ def main():
             "themed control under it is hot-tracked, which Wine does by polling every 10 ms).",
             "- Start-up: from CreateProcess until the window is visible with no update region "
             "left on it or its shown controls, by the performance counter; the two programs "
-            "alternate. Memory: the peak working set (GetProcessMemoryInfo) after the idle "
+            "alternate. The driver waits for the program's first input idleness "
+            "(WaitForInputIdle) before it starts looking: looking at another process's windows "
+            "every 2 ms loads the one wineserver the starting program needs too, in proportion "
+            "to its windows (59 against the baseline's 3). Memory: the peak working set (GetProcessMemoryInfo) after the idle "
             "minute. Idle CPU: both programs side by side over the same minute; CPU time is "
             "the kernel's per-thread count for the Wine process (GetProcessTimes has 10 ms "
             "ticks under Wine). Hidden: kestrune.exe through its close box, which puts it in "

@@ -11,7 +11,7 @@
 # minutes.
 #   KST_BENCH_DIR           work folder: builds, Wine prefix, results (/tmp/kestrune-bench)
 #   KST_BENCH_RUNS          start-up pairs (15)
-#   KST_BENCH_IDLE_RUNS     idle pairs per state, shown and hidden (4)
+#   KST_BENCH_IDLE_RUNS     idle pairs per state, shown and hidden (6)
 #   KST_BENCH_IDLE_SECONDS  length of one idle measurement (60)
 #   KST_BENCH_WEEKLY_RUNS   weekly schedules under Wine (5)
 set -euo pipefail
@@ -22,7 +22,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib-wine.sh"
 root="$KST_ROOT"
 work="${KST_BENCH_DIR:-/tmp/kestrune-bench}"
 startup_runs="${KST_BENCH_RUNS:-15}"
-idle_runs="${KST_BENCH_IDLE_RUNS:-4}"
+idle_runs="${KST_BENCH_IDLE_RUNS:-6}"
 idle_seconds="${KST_BENCH_IDLE_SECONDS:-60}"
 weekly_runs="${KST_BENCH_WEEKLY_RUNS:-5}"
 jobs="${KST_JOBS:-2}"
