@@ -62,11 +62,34 @@ void click(HWND h, int x, int y) {
     SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
-class FrontendTest : public Win32Program {};
+class FrontendTest : public Win32Program {
+  protected:
+    void expectEveryWindowMatchesItsDefinition();
+};
+
+// The front end at 144 DPI, whatever the display's.
+class FrontendAt144Dpi : public FrontendTest {
+  protected:
+    win32::Scale displayScale() override { return win32::Scale(144); }
+};
 
 // Every control at its defined place and size (scaled by the display's DPI), on the right
 // parent, with the native class and caption of its kind; the window has its outer size.
 TEST_F(FrontendTest, EveryWindowMatchesItsDefinition) {
+    expectEveryWindowMatchesItsDefinition();
+}
+
+// At 144 DPI every place and size is 1.5 times the definition's, rounded to nearest.
+TEST_F(FrontendAt144Dpi, EveryPlaceAndSizeIsOneAndAHalfTimesTheDefinition) {
+    ASSERT_EQ(frontend->scale().dpi(), 144);
+    RECT outer{};
+    GetWindowRect(hwnd(WindowKind::Main), &outer);
+    EXPECT_EQ(outer.right - outer.left, 581); // 387 x 1.5
+    EXPECT_EQ(outer.bottom - outer.top, 408); // 272 x 1.5
+    expectEveryWindowMatchesItsDefinition();
+}
+
+void FrontendTest::expectEveryWindowMatchesItsDefinition() {
     program->openWindow(WindowKind::Warning);
     program->openWindow(WindowKind::Alarm);
     const win32::Scale& s = frontend->scale();

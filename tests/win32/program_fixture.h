@@ -18,7 +18,7 @@ class Win32Program : public ::testing::Test {
   protected:
     void SetUp() override {
         frontend = std::make_unique<win32::Win32Frontend>(GetModuleHandleW(nullptr));
-        ASSERT_TRUE(frontend->init(win32::Scale::ofSystem()));
+        ASSERT_TRUE(frontend->init(displayScale()));
         program = std::make_unique<Program>(platform, *frontend);
         frontend->attach(*program);
         ASSERT_TRUE(program->start());
@@ -39,6 +39,9 @@ class Win32Program : public ::testing::Test {
             DispatchMessageW(&msg);
         }
     }
+
+    // The display's DPI by default; a test may ask for another.
+    virtual win32::Scale displayScale() { return win32::Scale::ofSystem(); }
 
     ui::Model& model() { return program->model(); }
     HWND hwnd(ui::WindowKind kind) { return frontend->windowHandle(kind); }
