@@ -7,7 +7,7 @@
 # simulated platform and under Wine. Prints the table with the machine it ran on and writes it
 # to docs/benchmarks.md. On a fresh Debian 12 machine run it as root: it installs what it needs.
 # For reference it also measures the baseline built with visual styles (kestrune.exe's manifest
-# and common controls), to show which share of the costs comes with them. It takes about fifteen
+# and common controls), to show which share of the costs comes with them. It takes about twenty
 # minutes.
 #   KST_BENCH_DIR           work folder: builds, Wine prefix, results (/tmp/kestrune-bench)
 #   KST_BENCH_RUNS          start-up pairs (15)
