@@ -178,10 +178,10 @@ template <class Cond> bool waitFor(Cond cond, int timeoutMs) {
 
 // Polling costs the watched program too: under Wine every look at another process's window is
 // a request to the one wineserver that the starting program needs for each of its own windows,
-// and a look at kestrune.exe's 59 windows every 2 ms slowed its start-up more than twofold
-// against the baseline's 3. So the driver first waits, without polling, until the program's
-// thread is idle for the first time (its first paint done: WM_PAINT comes before idleness),
-// and only then checks by looking.
+// and kestrune.exe has 59 where the baseline has 3. So the driver first waits, without polling,
+// until the program's thread is idle for the first time (its first paint done: WM_PAINT comes
+// before idleness), and only then checks by looking. (Measured: the ratio stayed the same, so
+// the polling had not been what made the difference.)
 void waitShown(Target& t) {
     WaitForInputIdle(t.process, kWindowTimeoutMs);
     const bool ok = waitFor(
