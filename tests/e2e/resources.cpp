@@ -111,24 +111,19 @@ Resources resourcesOf(HANDLE process, DWORD pid) {
     EnumWindows(countTop, reinterpret_cast<LPARAM>(&wc));
     r.windows = wc.n;
     r.handles = handleCount(pid);
-    PROCESS_MEMORY_COUNTERS_EX mem{};
+    // The working set only: Wine reports no private bytes for another process.
+    PROCESS_MEMORY_COUNTERS mem{};
     mem.cb = sizeof mem;
-    if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&mem),
-                             sizeof mem)) {
-        r.privateBytes = mem.PrivateUsage;
-        r.workingSet = mem.WorkingSetSize;
-    }
+    if (GetProcessMemoryInfo(process, &mem, sizeof mem)) r.workingSet = mem.WorkingSetSize;
     return r;
 }
 
 std::string describe(const Resources& r) {
     char buf[200];
     std::snprintf(buf, sizeof buf,
-                  "gdi=%ld windows=%ld handles=%ld private=%llu workingset=%llu "
-                  "GetGuiResources=%ld/%ld",
-                  r.gdiObjects, r.windows, r.handles,
-                  static_cast<unsigned long long>(r.privateBytes),
-                  static_cast<unsigned long long>(r.workingSet), r.guiGdi, r.guiUser);
+                  "gdi=%ld windows=%ld handles=%ld workingset=%llu GetGuiResources=%ld/%ld",
+                  r.gdiObjects, r.windows, r.handles, static_cast<unsigned long long>(r.workingSet),
+                  r.guiGdi, r.guiUser);
     return buf;
 }
 

@@ -17,7 +17,6 @@ struct Resources {
     long guiUser = -1;    // GetGuiResources(GR_USEROBJECTS)
     long windows = 0;     // its top-level windows and all their descendants
     long handles = -1;    // kernel handles it holds
-    std::uint64_t privateBytes = 0;
     std::uint64_t workingSet = 0;
 };
 
