@@ -192,7 +192,6 @@ e2e_main() {
     e2e_fresh_session
     kst_xvfb || return 1
     trap '[[ -d $WINEPREFIX ]] && e2e_fresh_session; kst_xvfb_stop; e2e_unwritable "$e2e_locked" off' EXIT
-    e2e_locked=""
 
     local passed=0 failed=0 n=0 entry name where started
     for entry in "${KST_E2E_CASES[@]}"; do
@@ -234,7 +233,6 @@ e2e_main() {
         # The desktop starts untraced, before the case, so it belongs to no case's log.
         WINEDEBUG=-all timeout 90 wine "$driver" desktop >/dev/null 2>&1
         started=$SECONDS
-        # A failing case leaves the screen as it stood, as a bitmap.
         local sampler=""
         if [[ $name == soak ]]; then
             # The wineserver holds the program's windows, icons and other USER objects.
@@ -242,6 +240,7 @@ e2e_main() {
                 >"$logs/$tag.wineserver" &
             sampler=$!
         fi
+        # A failing case leaves the screen as it stood, as a bitmap.
         KST_E2E_SHOT="Z:${logs//\//\\}\\$tag.bmp" WINEDEBUG="$KST_E2E_TRACE" \
             timeout "$limit" wine "$driver" "$name" "$winexe" >"$logs/$tag.out" 2>"$logs/$tag.trace"
         if [[ -n $sampler ]]; then

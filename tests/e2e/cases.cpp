@@ -149,6 +149,12 @@ void expectChecked(const Program& p, const Control& c, bool on) {
     expect(p.checked(c) == on, std::string(c.name) + (on ? " is not checked" : " is checked"));
 }
 
+// The weekday boxes, Sunday first.
+void expectDays(const Program& p, const bool (&tickedSundayFirst)[7]) {
+    for (int d = 0; d < 7; ++d)
+        expectChecked(p, *kDayBoxes[d], tickedSundayFirst[d]);
+}
+
 void expectShown(const Program& p, const Control& c, bool on) {
     expect(p.visible(c) == on, std::string(c.name) + (on ? " is not shown" : " is shown"));
 }
@@ -251,8 +257,7 @@ void startupShowsSettings(const Env& env) {
                       L"[关机时间]", L"小时=7", L"分钟=5", L"秒=9", L"[提醒时间]", L"秒=25"}));
     Program p(env.exe);
     const bool ticked[7] = {true, false, true, false, true, false, false}; // Sunday first
-    for (int d = 0; d < 7; ++d)
-        expectChecked(p, *kDayBoxes[d], ticked[d]);
+    expectDays(p, ticked);
     expectTimes(p, L"7", L"5", L"9", L"25");
     expectChecked(p, mainwin::单选框3, true);
     expectChecked(p, mainwin::单选框1, false);
@@ -994,11 +999,6 @@ void expectRewritten(const std::wstring& path, std::optional<ULONGLONG> before,
         ++at;
     fail(std::string(what) + ": " + std::to_string(actual->size()) + " bytes, expected " +
          std::to_string(expected.size()) + "; first difference at byte " + std::to_string(at));
-}
-
-void expectDays(const Program& p, const bool (&tickedSundayFirst)[7]) {
-    for (int d = 0; d < 7; ++d)
-        expectChecked(p, *kDayBoxes[d], tickedSundayFirst[d]);
 }
 
 // The program goes on after what it was given: no message box, the clock line ticks, and
