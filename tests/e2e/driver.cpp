@@ -275,6 +275,20 @@ void pressKey(WORD vk) {
     keyDownUp(vk);
 }
 
+void selectAllByKeys() {
+    const auto chord = [](WORD vk, bool shift) {
+        sendKey(VK_CONTROL, 0, 0);
+        if (shift) sendKey(VK_SHIFT, 0, 0);
+        const WORD scan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        sendKey(vk, scan, KEYEVENTF_EXTENDEDKEY);
+        sendKey(vk, scan, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP);
+        if (shift) sendKey(VK_SHIFT, 0, KEYEVENTF_KEYUP);
+        sendKey(VK_CONTROL, 0, KEYEVENTF_KEYUP);
+    };
+    chord(VK_HOME, false);
+    chord(VK_END, true);
+}
+
 void typeText(std::wstring_view text) {
     for (wchar_t c : text) {
         if (c == L'\r') {

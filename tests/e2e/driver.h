@@ -86,6 +86,10 @@ void click(POINT p);
 void clickWindow(HWND h); // at its centre
 void drag(POINT from, POINT to);
 void pressKey(WORD vk);
+// Selects all of the focused edit box with Ctrl+Home, Ctrl+Shift+End. Being input, it is handled
+// after any click sent before it; a sent EM_SETSEL can overtake that click, whose caret then
+// undoes the selection.
+void selectAllByKeys();
 // Typed as keys where the keyboard has them, otherwise as Unicode characters; "\r" is Enter.
 void typeText(std::wstring_view text);
 
