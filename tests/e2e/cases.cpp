@@ -136,17 +136,27 @@ void expectClockTicking(const Program& p) {
            "the clock line did not move on from \"" + utf8(first) + "\"");
 }
 
-// The four boxes of the time of day and the lead time.
+// The three boxes of the time of day, on the current page 0.
 void expectTimes(const Program& p, const wchar_t* hour, const wchar_t* minute,
-                 const wchar_t* second, std::wstring_view lead) {
+                 const wchar_t* second) {
     p.expectText(mainwin::编辑框1, hour, 0);
     p.expectText(mainwin::编辑框2, minute, 0);
     p.expectText(mainwin::编辑框3, second, 0);
-    p.expectText(mainwin::编辑框4, lead, 0);
 }
 
 void expectChecked(const Program& p, const Control& c, bool on) {
     expect(p.checked(c) == on, std::string(c.name) + (on ? " is not checked" : " is checked"));
+}
+
+// The action page, looked at as a user would, by its tab, then page 0 again: the action's
+// radio button (1 "关闭计算机", 2 "重启计算机", 3 "注销计算机") and the lead time.
+void expectActionPage(const Program& p, int action, std::wstring_view lead) {
+    p.selectPage(mainwin::选择夹1, 1);
+    expectChecked(p, mainwin::单选框1, action == 1);
+    expectChecked(p, mainwin::单选框2, action == 2);
+    expectChecked(p, mainwin::单选框3, action == 3);
+    p.expectText(mainwin::编辑框4, lead, 0);
+    p.selectPage(mainwin::选择夹1, 0);
 }
 
 // The weekday boxes, Sunday first.
@@ -199,7 +209,6 @@ void startupDefaults(const Env& env) {
         {&mainwin::编辑框1, L"21"},
         {&mainwin::编辑框2, L"00"},
         {&mainwin::编辑框3, L"00"},
-        {&mainwin::编辑框4, L"10"},
     };
     for (const auto& [c, text] : captions)
         p.expectText(*c, text, 0);
@@ -213,17 +222,16 @@ void startupDefaults(const Env& env) {
     }
     expectChecked(p, mainwin::单选框_指定时间, false);
     expectChecked(p, mainwin::单选框_倒计时, false);
-    // The action page is not the current one: its controls are hidden, "关闭计算机" checked.
-    expectShown(p, mainwin::编辑框4, false);
-    expectShown(p, mainwin::单选框1, false);
-    expectChecked(p, mainwin::单选框1, true);
-    expectChecked(p, mainwin::单选框2, false);
-    expectChecked(p, mainwin::单选框3, false);
     HWND spin = p.spinOf(mainwin::编辑框1);
     expect(shown(spin), "the spin button of 编辑框1 is not shown");
     const Place spinPlace = placeIn(spin, GetParent(spin));
     expect(spinPlace.w == 18, "the spin button of 编辑框1 is " + std::to_string(spinPlace.w) +
                                   " pixels wide, expected 18");
+    // The action page is not the current one: its controls are hidden; on it, "关闭计算机" is
+    // checked and the lead time is 10.
+    expectShown(p, mainwin::编辑框4, false);
+    expectShown(p, mainwin::单选框1, false);
+    expectActionPage(p, 1, L"10");
 
     // A fixed frame with a close box and a minimize button only; no taskbar button (it has
     // an owner); the green background.
@@ -258,10 +266,8 @@ void startupShowsSettings(const Env& env) {
     Program p(env.exe);
     const bool ticked[7] = {true, false, true, false, true, false, false}; // Sunday first
     expectDays(p, ticked);
-    expectTimes(p, L"7", L"5", L"9", L"25");
-    expectChecked(p, mainwin::单选框3, true);
-    expectChecked(p, mainwin::单选框1, false);
-    expectChecked(p, mainwin::单选框2, false);
+    expectTimes(p, L"7", L"5", L"9");
+    expectActionPage(p, 3, L"25");
     p.quit();
 }
 
@@ -1030,8 +1036,8 @@ void badIniLarge(const Env& env) {
     auto p = startWithin2s(env, "a close.ini of " + std::to_string(file.size()) + " bytes");
     const bool ticked[7] = {false, false, true, false, false, false, false};
     expectDays(*p, ticked);
-    expectTimes(*p, L"7", L"5", L"9", L"25");
-    expectChecked(*p, mainwin::单选框2, true);
+    expectTimes(*p, L"7", L"5", L"9");
+    expectActionPage(*p, 2, L"25");
 
     p->type(mainwin::编辑框1, L"8");
     p->expectText(mainwin::编辑框1, L"8");
@@ -1063,8 +1069,8 @@ void badIniRandom(const Env& env) {
     auto p = startWithin2s(env, "a close.ini of random bytes");
     const bool none[7] = {};
     expectDays(*p, none);
-    expectTimes(*p, L"00", L"00", L"00", L"30");
-    expectChecked(*p, mainwin::单选框1, true);
+    expectTimes(*p, L"00", L"00", L"00");
+    expectActionPage(*p, 1, L"30");
 
     p->click(mainwin::保存);
     const std::string added =
@@ -1104,9 +1110,8 @@ void badIniGbk(const Env& env) {
     auto p = startWithin2s(env, "a close.ini with broken characters");
     const bool ticked[7] = {false, false, true, false, false, true, false};
     expectDays(*p, ticked);
-    expectChecked(*p, mainwin::单选框3, true);
-    expectChecked(*p, mainwin::单选框1, false);
-    expectTimes(*p, L"7", L"5", L"9", L"25");
+    expectTimes(*p, L"7", L"5", L"9");
+    expectActionPage(*p, 3, L"25");
     expectGoesOn(*p);
 }
 
@@ -1128,6 +1133,7 @@ void badIniLongValue(const Env& env) {
     p->expectText(mainwin::编辑框1, L"7", 0);
     p->expectText(mainwin::编辑框2, L"5", 0);
     p->expectText(mainwin::编辑框3, L"9", 0);
+    p->selectPage(mainwin::选择夹1, 1);
     p->expectText(mainwin::编辑框4, std::wstring(5119, L'中'), 0); // 10,238 bytes
     expectGoesOn(*p);
 }

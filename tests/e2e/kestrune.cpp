@@ -16,9 +16,9 @@ std::string pidText(DWORD pid) {
 HWND tabOf(const Program& p, HWND top, On on) {
     switch (on) {
     case On::Tab1:
-        return p.find(top, mainwin::选择夹1);
+        return p.tryFind(top, mainwin::选择夹1);
     case On::Tab2:
-        return p.find(top, mainwin::选择夹2);
+        return p.tryFind(top, mainwin::选择夹2);
     case On::Window:
         break;
     }
@@ -65,9 +65,13 @@ HWND Program::waitWindow(std::wstring_view caption, int timeoutMs) const {
     return found;
 }
 
-HWND Program::find(HWND top, const Control& c) const {
+HWND Program::tryFind(HWND top, const Control& c) const {
     HWND parent = tabOf(*this, top, c.on);
-    HWND h = childAt(parent, c.cls, c.place);
+    return parent ? childAt(parent, c.cls, c.place) : nullptr;
+}
+
+HWND Program::find(HWND top, const Control& c) const {
+    HWND h = tryFind(top, c);
     if (!h) fail(std::string("no control ") + c.name + " of its class at its place and size");
     return h;
 }
@@ -93,8 +97,7 @@ void Program::click(HWND top, const Control& c) const {
 void Program::type(const Control& edit, std::wstring_view text) const {
     HWND h = find(edit);
     click(edit);
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(h, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, 5000, &ignored);
+    selectAllByKeys();
     typeText(text);
     settled(h);
 }

@@ -114,11 +114,13 @@ class Program {
     // A control of MainWindow, or of the given top-level window; fails when it is missing.
     HWND find(const Control& c) const { return find(main(), c); }
     HWND find(HWND top, const Control& c) const;
+    HWND tryFind(HWND top, const Control& c) const; // null when it has no native window
     HWND spinOf(const Control& edit) const;
 
     std::wstring text(const Control& c) const { return textOf(find(c)); }
     bool checked(const Control& c) const { return isChecked(find(c)); }
-    bool visible(const Control& c) const { return shown(find(c)); }
+    // A control that has never been shown has no native window yet: not shown either.
+    bool visible(const Control& c) const { return shown(tryFind(main(), c)); }
 
     // Real input. A control must be shown to be clicked.
     void click(const Control& c) const { click(main(), c); }

@@ -65,6 +65,41 @@ void click(HWND h, int x, int y) {
 class FrontendTest : public Win32Program {
   protected:
     void expectEveryWindowMatchesItsDefinition();
+
+    // Controls get their native windows when first shown: shows every control once, every
+    // page of every tab control, and then what was showing before.
+    void showEveryPage(WindowKind kind) {
+        const auto& defs = ui::windowDef(kind).controls;
+        std::vector<bool> wasVisible;
+        std::vector<int> wasPage;
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            const CtlRef ref(kind, static_cast<int>(i));
+            wasVisible.push_back(model().control(ref).visible);
+            wasPage.push_back(model().currentPage(ref));
+            model().setVisible(ref, true);
+        }
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            if (defs[i].kind != Kind::Tab) continue;
+            const CtlRef tab(kind, static_cast<int>(i));
+            for (int page = 0; page < static_cast<int>(defs[i].pages.size()); ++page)
+                model().userSelectPage(tab, page);
+            model().userSelectPage(tab, wasPage[i]);
+        }
+        for (std::size_t i = 0; i < defs.size(); ++i)
+            model().setVisible(CtlRef(kind, static_cast<int>(i)), wasVisible[i]);
+        pump();
+    }
+    void showEveryPage() {
+        for (WindowKind kind : {WindowKind::Main, WindowKind::Warning, WindowKind::Alarm})
+            showEveryPage(kind);
+    }
+    // The control's native window, its tab page selected first as a user would.
+    HWND onItsPage(CtlRef ctl) {
+        const ui::ControlDef& d =
+            ui::windowDef(ctl.window).controls[static_cast<std::size_t>(ctl.index)];
+        if (d.parent >= 0) model().userSelectPage(CtlRef(ctl.window, d.parent), d.page);
+        return hwnd(ctl);
+    }
 };
 
 // The front end at 144 DPI, whatever the display's.
@@ -92,6 +127,7 @@ TEST_F(FrontendAt144Dpi, EveryPlaceAndSizeIsOneAndAHalfTimesTheDefinition) {
 void FrontendTest::expectEveryWindowMatchesItsDefinition() {
     program->openWindow(WindowKind::Warning);
     program->openWindow(WindowKind::Alarm);
+    showEveryPage();
     const win32::Scale& s = frontend->scale();
     for (WindowKind kind : {WindowKind::Main, WindowKind::Warning, WindowKind::Alarm}) {
         const ui::WindowDef& def = ui::windowDef(kind);
@@ -164,6 +200,7 @@ void FrontendTest::expectEveryWindowMatchesItsDefinition() {
 TEST_F(FrontendTest, WindowAndControlStylesFollowTheDefinitions) {
     program->openWindow(WindowKind::Warning);
     program->openWindow(WindowKind::Alarm);
+    showEveryPage();
     for (WindowKind kind : {WindowKind::Main, WindowKind::Warning, WindowKind::Alarm}) {
         const ui::WindowDef& def = ui::windowDef(kind);
         SCOPED_TRACE(def.name);
@@ -214,8 +251,9 @@ TEST_F(FrontendTest, WindowAndControlStylesFollowTheDefinitions) {
 }
 
 // Siblings stack in the order of the definitions, the first topmost, each up-down just below
-// its edit box.
+// its edit box, also when the pages' controls were made later than the rest.
 TEST_F(FrontendTest, ControlsStackInDefinitionOrder) {
+    showEveryPage(WindowKind::Main);
     const auto& defs = ui::windowDef(WindowKind::Main).controls;
     std::vector<HWND> parents = {hwnd(WindowKind::Main)};
     for (std::size_t i = 0; i < defs.size(); ++i)
@@ -239,13 +277,35 @@ TEST_F(FrontendTest, ControlsStackInDefinitionOrder) {
 
 TEST_F(FrontendTest, StartsWithTheDefinedVisibility) {
     EXPECT_TRUE(IsWindowVisible(hwnd(WindowKind::Main)));
-    EXPECT_TRUE(IsWindowVisible(hwnd(MainCtl::编辑框1)));  // page 0 of 选择夹1
-    EXPECT_FALSE(IsWindowVisible(hwnd(MainCtl::编辑框4))); // page 1
-    EXPECT_FALSE(IsWindowVisible(hwnd(MainCtl::选择夹2)));
-    EXPECT_FALSE(IsWindowVisible(hwnd(MainCtl::时))); // on the hidden 选择夹2
-    EXPECT_FALSE(IsWindowVisible(hwnd(MainCtl::确定按钮)));
+    EXPECT_TRUE(IsWindowVisible(hwnd(MainCtl::编辑框1))); // page 0 of 选择夹1
     EXPECT_TRUE(IsWindowVisible(frontend->spinHandle(MainCtl::编辑框1)));
-    EXPECT_EQ(SendMessageW(hwnd(MainCtl::单选框1), BM_GETCHECK, 0, 0), BST_CHECKED);
+    // What is not shown has no native window yet: the other pages, the hidden tab control
+    // with its page, the hidden button.
+    for (CtlRef notShown : {MainCtl::编辑框4, MainCtl::单选框1, MainCtl::编辑框8, MainCtl::选择夹2,
+                            MainCtl::时, MainCtl::确定按钮}) {
+        EXPECT_EQ(hwnd(notShown), nullptr);
+    }
+    EXPECT_EQ(frontend->spinHandle(MainCtl::编辑框4), nullptr);
+}
+
+// A control made when its page is first shown starts from the model's state as it is then.
+TEST_F(FrontendTest, ControlsMadeLateShowTheModelsState) {
+    model().userClick(MainCtl::单选框2);
+    model().setText(MainCtl::编辑框4, "42");
+    model().setVisible(MainCtl::标签4, false);
+    model().userSelectPage(MainCtl::选择夹1, 1);
+    pump();
+    EXPECT_EQ(SendMessageW(hwnd(MainCtl::单选框1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageW(hwnd(MainCtl::单选框2), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(text(hwnd(MainCtl::编辑框4)), L"42");
+    EXPECT_TRUE(IsWindowVisible(hwnd(MainCtl::编辑框4)));
+    EXPECT_TRUE(IsWindowVisible(frontend->spinHandle(MainCtl::编辑框4)));
+    EXPECT_EQ(hwnd(MainCtl::标签4), nullptr); // marked hidden: still not needed
+    model().setVisible(MainCtl::标签4, true);
+    EXPECT_TRUE(IsWindowVisible(hwnd(MainCtl::标签4)));
+    // Typing reaches the model from a late control as from any other.
+    type(hwnd(MainCtl::编辑框4), "7");
+    EXPECT_EQ(model().text(MainCtl::编辑框4), "7");
 }
 
 // Clicks on controls of a tab page reach the model through the tab control exactly once.
@@ -260,7 +320,7 @@ TEST_F(FrontendTest, ClicksOnTabPageControlsReachTheModelOnce) {
 }
 
 TEST_F(FrontendTest, RadioGroupsAreTheModelsNotWindows) {
-    SendMessageW(hwnd(MainCtl::单选框2), BM_CLICK, 0, 0);
+    SendMessageW(onItsPage(MainCtl::单选框2), BM_CLICK, 0, 0);
     for (auto [ctl, on] : {std::pair{MainCtl::单选框1, false},
                            {MainCtl::单选框2, true},
                            {MainCtl::单选框3, false}}) {
@@ -321,13 +381,13 @@ TEST_F(FrontendTest, TypedCharactersPassTheModelsFilter) {
                           Case{MainCtl::编辑框7, "-5x ", "-5"},
                           Case{MainCtl::编辑框_进程编辑框, "ab.exe", "ab.exe"}}) {
         SCOPED_TRACE(c.typed);
-        HWND h = hwnd(c.box);
+        HWND h = onItsPage(c.box);
         type(h, c.typed);
         EXPECT_EQ(win32::narrow(text(h)), c.expected);
         EXPECT_EQ(model().text(c.box), c.expected);
     }
     // Backspace is a control key and works in a digits-only box.
-    HWND h = hwnd(MainCtl::编辑框1);
+    HWND h = onItsPage(MainCtl::编辑框1);
     SendMessageW(h, WM_CHAR, VK_BACK, 1);
     EXPECT_EQ(model().text(MainCtl::编辑框1), "1");
 }

@@ -56,7 +56,8 @@ class Win32Frontend final : public ui::Frontend {
     bool registerHotKey(ui::WindowKind kind, int id, unsigned modifiers, unsigned vk) override;
     void sendToLabel(ui::CtlRef label, std::intptr_t a, std::intptr_t b) override;
 
-    // Native handles, for the program's own use and for tests; null when not created.
+    // Native handles, for the program's own use and for tests; null when not created. A
+    // control is created when it is first shown.
     HWND windowHandle(ui::WindowKind kind) const { return win(kind).hwnd; }
     HWND controlHandle(ui::CtlRef ctl) const;
     HWND spinHandle(ui::CtlRef edit) const;
@@ -99,6 +100,7 @@ class Win32Frontend final : public ui::Frontend {
     bool locate(HWND child, ui::CtlRef& ref) const;
 
     void createControls(ui::WindowKind kind);
+    void createShownControls(ui::WindowKind kind);
     HWND createControl(ui::WindowKind kind, int index, HWND parent);
     void orderControls(ui::WindowKind kind);
     void syncVisibility(ui::WindowKind kind);
@@ -111,6 +113,7 @@ class Win32Frontend final : public ui::Frontend {
     LRESULT onCommand(ui::WindowKind kind, HWND hwnd, WPARAM wp, LPARAM lp);
     LRESULT onNotify(ui::WindowKind kind, HWND hwnd, WPARAM wp, LPARAM lp);
     LRESULT onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    bool appThemed();
     HBRUSH pageBrush(ui::WindowKind kind, int tab);
     void dropPageBrushes(ui::WindowKind kind);
     void onWindowMoved(ui::WindowKind kind, HWND hwnd);
@@ -134,6 +137,7 @@ class Win32Frontend final : public ui::Frontend {
     HICON fileIcon_ = nullptr;
     UINT taskbarCreated_ = 0;
     int rendering_ = 0;
+    int themed_ = -1; // IsAppThemed's answer; -1 until asked after the latest theme change
     HWND focusingRadio_ = nullptr; // a radio button taking the focus: its BN_CLICKED is not a click
     std::array<NativeWindow, ui::kWindowKinds> windows_{};
 };

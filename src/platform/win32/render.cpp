@@ -107,6 +107,7 @@ bool Win32Frontend::shownNatively(ui::CtlRef ctl) const {
 void Win32Frontend::syncVisibility(ui::WindowKind kind) {
     NativeWindow& w = win(kind);
     Rendering rendering(*this);
+    createShownControls(kind);
     for (std::size_t i = 0; i < w.controls.size(); ++i) {
         const bool want = shownNatively(ui::CtlRef(kind, static_cast<int>(i)));
         for (HWND h : {w.controls[i], w.spins[i]})

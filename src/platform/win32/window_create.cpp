@@ -97,19 +97,31 @@ void Win32Frontend::createControls(ui::WindowKind kind) {
     NativeWindow& w = win(kind);
     w.controls.assign(defs.size(), nullptr);
     w.spins.assign(defs.size(), nullptr);
-    // A tab control comes before the controls of its pages, whatever their order: they are
-    // its children. The stacking order is set afterwards.
-    for (int pass = 0; pass < 2; ++pass) {
+    syncVisibility(kind); // creates what is shown
+}
+
+// A control's native window is made when the control is first shown. The pages not in view and
+// the hidden tab control hold half of MainWindow's windows; made at start-up, each a run of
+// requests to Wine's server, they held up the first paint, and a user may never open them. The
+// model keeps every control's state, so a control made late starts from where the model is.
+void Win32Frontend::createShownControls(ui::WindowKind kind) {
+    const auto& defs = ui::windowDef(kind).controls;
+    NativeWindow& w = win(kind);
+    bool created = false;
+    // A tab control is made before the controls of its pages, which are its children, in
+    // whatever order the definitions list them.
+    for (bool progress = true; progress;) {
+        progress = false;
         for (std::size_t i = 0; i < defs.size(); ++i) {
-            const bool isTab = defs[i].kind == Kind::Tab;
-            if ((pass == 0) != isTab) continue;
+            if (w.controls[i] || defs[i].kind == Kind::Timer) continue;
             const int parent = defs[i].parent;
             HWND parentHwnd = parent < 0 ? w.hwnd : w.controls[static_cast<std::size_t>(parent)];
-            if (parentHwnd) w.controls[i] = createControl(kind, static_cast<int>(i), parentHwnd);
+            if (!parentHwnd || !shownNatively(ui::CtlRef(kind, static_cast<int>(i)))) continue;
+            w.controls[i] = createControl(kind, static_cast<int>(i), parentHwnd);
+            if (w.controls[i]) progress = created = true;
         }
     }
-    orderControls(kind);
-    syncVisibility(kind);
+    if (created) orderControls(kind);
 }
 
 HWND Win32Frontend::createControl(ui::WindowKind kind, int index, HWND parent) {

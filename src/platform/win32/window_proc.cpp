@@ -44,6 +44,7 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
     }
     case WM_THEMECHANGED:
         dropPageBrushes(kind); // painted again in the new look when next asked for
+        themed_ = -1;
         break;
     case WM_CLOSE: // the close box, Alt+F4, the system menu, the taskbar
         program.closeRequest(kind);
@@ -160,7 +161,7 @@ LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM
     }
     // With visual styles a tab page is not the dialog colour: labels, check boxes and radio
     // buttons on it show the page behind them, as in a dialog.
-    if (msg == WM_CTLCOLORSTATIC && d.parent >= 0 && d.kind != ui::Kind::Edit && IsAppThemed()) {
+    if (msg == WM_CTLCOLORSTATIC && d.parent >= 0 && d.kind != ui::Kind::Edit && appThemed()) {
         SetBkMode(dc, TRANSPARENT);
         if (HBRUSH page = pageBrush(kind, d.parent)) {
             // The brush holds the whole page; its origin lays the part behind this control here.
@@ -173,6 +174,13 @@ LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// Asked once until the theme changes: each IsAppThemed is three requests to Wine's server, and
+// the colour of every label and box on a page is asked for at each paint.
+bool Win32Frontend::appThemed() {
+    if (themed_ < 0) themed_ = IsAppThemed() ? 1 : 0;
+    return themed_ == 1;
 }
 
 // The page of a tab control painted once, as DrawThemeParentBackground would paint it behind
