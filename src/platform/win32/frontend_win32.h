@@ -120,9 +120,9 @@ class Win32Frontend final : public ui::Frontend {
     void reAddTrayIcons();
     static bool trayNotify(DWORD op, HWND hwnd, HICON icon, const std::wstring& tip);
 
-    static LRESULT CALLBACK editProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-    static LRESULT CALLBACK labelProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-    static LRESULT CALLBACK radioProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT editProc(HWND, UINT, WPARAM, LPARAM, void* data);
+    static LRESULT labelProc(HWND, UINT, WPARAM, LPARAM, void* data);
+    static LRESULT radioProc(HWND, UINT, WPARAM, LPARAM, void* data);
     void radioArrow(ui::CtlRef from, bool forward);
 
     HINSTANCE instance_;

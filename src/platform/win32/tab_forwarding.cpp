@@ -1,20 +1,17 @@
 #include "platform/win32/tab_forwarding.h"
 
-#include <commctrl.h>
+#include "platform/win32/subclass.h"
 
 namespace kestrune::win32 {
 namespace {
-
-constexpr UINT_PTR kSubclassId = 0x4B54; // any number unique to this subclass
 
 bool fromChild(HWND tab, HWND sender) {
     return sender && GetParent(sender) == tab;
 }
 
-LRESULT CALLBACK forwardingProc(HWND tab, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+LRESULT forwardingProc(HWND tab, UINT msg, WPARAM wp, LPARAM lp, void*) {
     if (isForwardedToWindow(tab, msg, wp, lp)) return SendMessageW(GetParent(tab), msg, wp, lp);
-    if (msg == WM_NCDESTROY) RemoveWindowSubclass(tab, forwardingProc, kSubclassId);
-    return DefSubclassProc(tab, msg, wp, lp);
+    return callOriginal(tab, msg, wp, lp);
 }
 
 } // namespace
@@ -37,7 +34,7 @@ bool isForwardedToWindow(HWND tab, UINT msg, WPARAM, LPARAM lp) {
 }
 
 bool installTabForwarding(HWND tab) {
-    return SetWindowSubclass(tab, forwardingProc, kSubclassId, 0) != FALSE;
+    return subclassWindow(tab, forwardingProc, nullptr);
 }
 
 } // namespace kestrune::win32

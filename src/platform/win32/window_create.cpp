@@ -12,6 +12,7 @@
 #include "platform/win32/controls.h"
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/subclass.h"
 #include "platform/win32/tab_forwarding.h"
 #include "platform/win32/wide.h"
 
@@ -145,17 +146,17 @@ HWND Win32Frontend::createControl(ui::WindowKind kind, int index, HWND parent) {
                              nullptr);
     if (!h) return nullptr;
     ctl::setFont(h, fontFor(d.font));
-    const auto self = reinterpret_cast<DWORD_PTR>(this);
+    void* const self = this;
     switch (d.kind) {
     case Kind::Check:
         ctl::setChecked(h, state.checked);
         break;
     case Kind::Radio:
         ctl::setChecked(h, state.checked);
-        SetWindowSubclass(h, radioProc, 1, self);
+        subclassWindow(h, radioProc, self);
         break;
     case Kind::Label:
-        if (d.handles & ui::Handles::Feedback) SetWindowSubclass(h, labelProc, 1, self);
+        if (d.handles & ui::Handles::Feedback) subclassWindow(h, labelProc, self);
         break;
     case Kind::Edit: {
         ctl::editNoLimit(h);
@@ -163,7 +164,7 @@ HWND Win32Frontend::createControl(ui::WindowKind kind, int index, HWND parent) {
         if (!d.multiline)
             SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
                          MAKELPARAM(scale_.px(1), scale_.px(1)));
-        SetWindowSubclass(h, editProc, 1, self);
+        subclassWindow(h, editProc, self);
         if (!d.spin) break;
         HWND spin = CreateWindowExW(
             0, UPDOWN_CLASSW, nullptr, WS_CHILD | WS_CLIPSIBLINGS, scale_.px(p.x + p.w),

@@ -8,6 +8,7 @@
 #include "platform/win32/controls.h"
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/subclass.h"
 #include "platform/win32/wide.h"
 
 namespace kestrune::win32 {
@@ -252,9 +253,8 @@ bool Win32Frontend::preTranslate(MSG& msg) {
     return IsDialogMessageW(top, &msg) != FALSE;
 }
 
-LRESULT CALLBACK Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                         DWORD_PTR data) {
-    auto* self = reinterpret_cast<Win32Frontend*>(data);
+LRESULT Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void* data) {
+    auto* self = static_cast<Win32Frontend*>(data);
     ui::CtlRef ref(ui::WindowKind::Main, 0);
     switch (msg) {
     case WM_CHAR:
@@ -274,32 +274,28 @@ LRESULT CALLBACK Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
             }
         }
         break;
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(hwnd, editProc, id);
-        break;
     default:
         break;
     }
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return callOriginal(hwnd, msg, wp, lp);
 }
 
 // Windows has a radio button that receives the focus from the keyboard report itself clicked,
 // so tabbing onto one would check it; Wine does not. Both behave alike here: the focus alone
 // checks nothing, and the arrow keys move through the button's run and click the one reached,
 // as the dialog manager does for automatic radio buttons.
-LRESULT CALLBACK Win32Frontend::radioProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                          DWORD_PTR data) {
-    auto* self = reinterpret_cast<Win32Frontend*>(data);
+LRESULT Win32Frontend::radioProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void* data) {
+    auto* self = static_cast<Win32Frontend*>(data);
     switch (msg) {
     case WM_SETFOCUS: {
         HWND outer = self->focusingRadio_;
         self->focusingRadio_ = hwnd;
-        const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+        const LRESULT r = callOriginal(hwnd, msg, wp, lp);
         self->focusingRadio_ = outer;
         return r;
     }
     case WM_GETDLGCODE:
-        return DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTARROWS;
+        return callOriginal(hwnd, msg, wp, lp) | DLGC_WANTARROWS;
     case WM_KEYDOWN: {
         ui::CtlRef ref(ui::WindowKind::Main, 0);
         if ((wp == VK_UP || wp == VK_DOWN || wp == VK_LEFT || wp == VK_RIGHT) && self->program_ &&
@@ -309,13 +305,10 @@ LRESULT CALLBACK Win32Frontend::radioProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
         }
         break;
     }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(hwnd, radioProc, id);
-        break;
     default:
         break;
     }
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return callOriginal(hwnd, msg, wp, lp);
 }
 
 // The run is the unbroken sequence of radio buttons of one container in the definitions.
@@ -343,9 +336,8 @@ void Win32Frontend::radioArrow(ui::CtlRef from, bool forward) {
     }
 }
 
-LRESULT CALLBACK Win32Frontend::labelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                          DWORD_PTR data) {
-    auto* self = reinterpret_cast<Win32Frontend*>(data);
+LRESULT Win32Frontend::labelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void* data) {
+    auto* self = static_cast<Win32Frontend*>(data);
     ui::CtlRef ref(ui::WindowKind::Main, 0);
     if (msg == kMsgFeedback) {
         if (self->program_ && self->locate(hwnd, ref))
@@ -353,8 +345,7 @@ LRESULT CALLBACK Win32Frontend::labelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
                                           static_cast<std::intptr_t>(lp));
         return 0;
     }
-    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, labelProc, id);
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return callOriginal(hwnd, msg, wp, lp);
 }
 
 } // namespace kestrune::win32
