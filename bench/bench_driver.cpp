@@ -18,6 +18,7 @@
 
 #include <psapi.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -264,6 +265,36 @@ double linuxCpuMs(const std::wstring& procDir) {
     return ns / 1e6;
 }
 
+// Resident kilobytes of the font files the process has mapped; negative when unknown. FreeType
+// maps a whole font file and each glyph drawn brings its part in (with the kernel's fault-around,
+// up to 64 KB at a time), so these pages grow with the number of different Chinese characters on
+// the screen rather than with anything the program keeps.
+double fontKb(const std::wstring& procDir) {
+    if (procDir.empty()) return -1;
+    const std::string smaps = readSmallFile(procDir + L"\\smaps");
+    if (smaps.empty()) return -1;
+    double kb = 0;
+    bool font = false;
+    std::size_t at = 0;
+    while (at < smaps.size()) {
+        std::size_t end = smaps.find('\n', at);
+        if (end == std::string::npos) end = smaps.size();
+        const std::string line = smaps.substr(at, end - at);
+        at = end + 1;
+        const std::size_t dash = line.find('-');
+        if (dash != std::string::npos && dash > 0 &&
+            line.find_first_not_of("0123456789abcdef") == dash) {
+            std::string lower = line;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            font = lower.ends_with(".ttc") || lower.ends_with(".ttf") || lower.ends_with(".otf");
+        } else if (font && line.starts_with("Rss:")) {
+            kb += std::strtod(line.c_str() + 4, nullptr);
+        }
+    }
+    return kb;
+}
+
 double cpuMs(HANDLE process) {
     FILETIME created, exited, kernel, user;
     if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) die("GetProcessTimes failed");
@@ -330,20 +361,22 @@ int idle(int seconds, bool hidden, std::vector<Target> targets) {
     const double t0 = qpcMs();
     Sleep(static_cast<DWORD>(seconds) * 1000);
     const double elapsed = qpcMs() - t0;
-    std::vector<double> cpu, cpuLinux, peak;
+    std::vector<double> cpu, cpuLinux, peak, fonts;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         cpu.push_back(cpuMs(targets[i].process) - before[i]);
         const double now = linuxCpuMs(procDirs[i]);
         cpuLinux.push_back(now >= 0 && beforeLinux[i] >= 0 ? now - beforeLinux[i] : -1);
         peak.push_back(peakKb(targets[i].process));
+        fonts.push_back(fontKb(procDirs[i]));
     }
     int rc = 0;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const bool clean = quit(targets[i]);
         std::printf("idle program=%s state=%s wall_ms=%.0f cpu_ms=%.3f process_times_ms=%.0f "
-                    "peak_kb=%.0f clean_exit=%d\n",
+                    "peak_kb=%.0f font_kb=%.0f clean_exit=%d\n",
                     targets[i].name.c_str(), hidden ? "hidden" : "shown", elapsed,
-                    cpuLinux[i] >= 0 ? cpuLinux[i] : cpu[i], cpu[i], peak[i], clean ? 1 : 0);
+                    cpuLinux[i] >= 0 ? cpuLinux[i] : cpu[i], cpu[i], peak[i], fonts[i],
+                    clean ? 1 : 0);
         if (!clean) rc = 1;
     }
     return rc;

@@ -116,6 +116,23 @@ def main():
                 spread(memory, ratio), statistics.median(peak) if peak else 0,
                 statistics.median(base) if base else 0),
             verdict(bool(memory) and statistics.median(memory) <= 1.3)))
+        # The same less the resident pages of the mapped font files: the glyphs of the Chinese
+        # text on the screen, shared file pages that grow with the characters shown.
+        def without_fonts(program, s=state):
+            return [float(r["peak_kb"]) - float(r["font_kb"]) for r in rows
+                    if r["kind"] == "idle" and r["program"] == program and r["state"] == s
+                    and float(r.get("font_kb", -1)) >= 0]
+        a, b = without_fonts("kestrune"), without_fonts("baseline")
+        font_a = [float(r["font_kb"]) for r in rows if r["kind"] == "idle" and r["state"] == state
+                  and r["program"] == "kestrune" and float(r.get("font_kb", -1)) >= 0]
+        font_b = [float(r["font_kb"]) for r in rows if r["kind"] == "idle" and r["state"] == state
+                  and r["program"] == "baseline" and float(r.get("font_kb", -1)) >= 0]
+        if font_a and font_b and a and b:
+            table.append((
+                "For reference: as above, {}, less the resident pages of the font files (the "
+                "glyphs of the Chinese text shown: {:,.0f} KB against {:,.0f} KB, medians)".format(
+                    label, statistics.median(font_a), statistics.median(font_b)),
+                "–", spread([x / y for x, y in zip(a, b) if y > 0], ratio), "–"))
 
     size = next((r for r in rows if r["kind"] == "size"), None)
     if size:
@@ -193,8 +210,9 @@ def main():
             "left on it or its shown controls, by the performance counter; the two programs "
             "alternate. The driver waits for the program's first input idleness "
             "(WaitForInputIdle) before it starts looking, so that its looking (a wineserver "
-            "request per window, 59 against the baseline's 3) cannot slow the start it times. Memory: the peak working set (GetProcessMemoryInfo) after the idle "
-            "minute. Idle CPU: both programs side by side over the same minute; CPU time is "
+            "request per window) cannot slow the start it times. Memory: the peak working set "
+            "(GetProcessMemoryInfo) after the idle minute; the font files' resident pages are "
+            "read from the process's memory map (/proc/PID/smaps). Idle CPU: both programs side by side over the same minute; CPU time is "
             "the kernel's per-thread count for the Wine process (GetProcessTimes has 10 ms "
             "ticks under Wine). Hidden: kestrune.exe through its close box, which puts it in "
             "the notification area; the baseline's window hidden.",
