@@ -31,7 +31,6 @@ bool subclassWindow(HWND hwnd, SubclassProc proc, void* data) {
     // The hook is in place before the procedure changes: the change itself sends no message,
     // but the procedure must find its hook from the first one on.
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hook));
-    SetLastError(0);
     hook->original = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hookedProc)));
     if (!hook->original) {
