@@ -179,7 +179,7 @@ template <class Cond> bool waitFor(Cond cond, int timeoutMs) {
 
 // Polling costs the watched program too: under Wine every look at another process's window is
 // a request to the one wineserver that the starting program needs for each of its own windows,
-// and kestrune.exe has 59 where the baseline has 3. So the driver first waits, without polling,
+// and kestrune.exe has many times the baseline's. So the driver first waits, without polling,
 // until the program's thread is idle for the first time (its first paint done: WM_PAINT comes
 // before idleness), and only then checks by looking. (Measured: the ratio stayed the same, so
 // the polling had not been what made the difference.)

@@ -118,15 +118,14 @@ def main():
             verdict(bool(memory) and statistics.median(memory) <= 1.3)))
         # The same less the resident pages of the mapped font files: the glyphs of the Chinese
         # text on the screen, shared file pages that grow with the characters shown.
-        def without_fonts(program, s=state):
-            return [float(r["peak_kb"]) - float(r["font_kb"]) for r in rows
-                    if r["kind"] == "idle" and r["program"] == program and r["state"] == s
-                    and float(r.get("font_kb", -1)) >= 0]
-        a, b = without_fonts("kestrune"), without_fonts("baseline")
-        font_a = [float(r["font_kb"]) for r in rows if r["kind"] == "idle" and r["state"] == state
-                  and r["program"] == "kestrune" and float(r.get("font_kb", -1)) >= 0]
-        font_b = [float(r["font_kb"]) for r in rows if r["kind"] == "idle" and r["state"] == state
-                  and r["program"] == "baseline" and float(r.get("font_kb", -1)) >= 0]
+        def with_fonts(program, s=state):
+            return [r for r in rows if r["kind"] == "idle" and r["program"] == program
+                    and r["state"] == s and float(r.get("font_kb", -1)) >= 0]
+        ka, kb = with_fonts("kestrune"), with_fonts("baseline")
+        font_a = [float(r["font_kb"]) for r in ka]
+        font_b = [float(r["font_kb"]) for r in kb]
+        a = [float(r["peak_kb"]) - f for r, f in zip(ka, font_a)]
+        b = [float(r["peak_kb"]) - f for r, f in zip(kb, font_b)]
         if font_a and font_b and a and b:
             table.append((
                 "For reference: as above, {}, less the resident pages of the font files (the "
@@ -212,8 +211,8 @@ def main():
             "(WaitForInputIdle) before it starts looking, so that its looking (a wineserver "
             "request per window) cannot slow the start it times. Memory: the peak working set "
             "(GetProcessMemoryInfo) after the idle minute; the font files' resident pages are "
-            "read from the process's memory map (/proc/PID/smaps). Idle CPU: both programs side by side over the same minute; CPU time is "
-            "the kernel's per-thread count for the Wine process (GetProcessTimes has 10 ms "
+            "read from the process's memory map (/proc/PID/smaps). Idle CPU: both programs side "
+            "by side over the same minute; CPU time is the kernel's per-thread count for the Wine process (GetProcessTimes has 10 ms "
             "ticks under Wine). Hidden: kestrune.exe through its close box, which puts it in "
             "the notification area; the baseline's window hidden.",
             "- The baseline with visual styles is the same source built with kestrune.exe's "
