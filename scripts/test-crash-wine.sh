@@ -118,12 +118,29 @@ cmake -S "$root" -B "$work/mingw" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-
     -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/mingw" -j"$jobs" --target crash_writer crash_locker >/dev/null
 
-mkdir -p "$work/home"
 if [[ $(id -u) == 0 ]]; then
-    chown -R 65534:65534 "$work/home"
+    # nobody may not be able to enter the checkout (root's home is mode 0700): the scripts and
+    # the programs the Wine part runs are copied to a folder of its own outside it.
+    stage=${KESTRUNE_CRASH_WINE_STAGE:-/var/tmp/kestrune-crash-wine}
+    mkdir -p "$stage/scripts" "$stage/native/tests/crash" "$stage/mingw/tests/crash" "$stage/home"
+    cp scripts/test-crash-wine.sh scripts/lib-wine.sh "$stage/scripts/"
+    cp "$work/native/tests/crash/crash_driver" "$stage/native/tests/crash/"
+    cp "$work/mingw/tests/crash/crash_writer.exe" "$work/mingw/tests/crash/crash_locker.exe" \
+        "$stage/mingw/tests/crash/"
+    chmod 0755 "$stage"
+    chown -R 65534:65534 "$stage/home"
+    chmod -R a+rX "$stage/scripts" "$stage/native" "$stage/mingw"
+    # Every folder above the stage must be passable too.
+    d=$stage
+    while [[ $d != / ]]; do
+        d=$(dirname "$d")
+        setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$d" ||
+            { echo "the user nobody cannot enter $d" >&2; exit 1; }
+    done
     setpriv --reuid=65534 --regid=65534 --clear-groups \
-        bash "$root/scripts/test-crash-wine.sh" --inner "$work" "$kills"
+        bash "$stage/scripts/test-crash-wine.sh" --inner "$stage" "$kills"
 else
+    mkdir -p "$work/home"
     bash "$root/scripts/test-crash-wine.sh" --inner "$work" "$kills"
 fi
 echo "== crash and fault tests under Wine passed ($((SECONDS - start)) s)"
