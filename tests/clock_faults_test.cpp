@@ -1,5 +1,7 @@
 // The schedules when the clock misbehaves: set back, jumping forward, daylight-saving changes,
 // sleep, late and coalesced ticks.
+#include <cstdio>
+
 #include "support/run.h"
 
 namespace kestrune::test {
@@ -109,6 +111,63 @@ TEST_F(ClockFaults, LateAndCoalescedTicksStillFireOnTheFirstTickAtOrPastTheSecon
     const auto t = s.os().localNow();
     EXPECT_EQ(t.hour, 21);
     EXPECT_LE(t.second, 2);
+}
+
+// The first tick at or after the set time fires, also in the next minute, hour or day, up to
+// half a minute late; a later one does not. Ticks come 16 ms late throughout.
+TEST(WeeklyGrace, TheFirstTickAtOrAfterTheSetTimeFiresWithinHalfAMinute) {
+    const struct {
+        const char* name;
+        int day, hour, minute, second, onAfterMs; // the switch clicked this long after the time
+        const char* box;
+        const char *h, *m, *sec;
+        std::int64_t stallAtMs, stallMs; // after the click
+        const char* fires;               // the clock at the firing tick, or "" for none
+    } cases[] = {
+        {"drifting ticks skip the set second", 7, 21, 0, 0, 60, "选择框1", "21", "00", "59", 0, 0,
+         "21:01:00"},
+        {"a stall across the set second", 7, 21, 0, 0, 500, "选择框1", "21", "00", "58", 56'000,
+         4000, "21:01:00"},
+        {"a stall longer than the grace", 7, 21, 0, 0, 500, "选择框1", "21", "00", "30", 28'600,
+         40'000, ""},
+        {"a stall into the next hour", 7, 21, 59, 0, 500, "选择框1", "21", "59", "58", 57'000,
+         4000, "22:00:01"},
+        {"a stall past midnight fires for the day of the set time", 7, 23, 59, 0, 500, "选择框1",
+         "23", "59", "50", 49'000, 15'000, "00:00:04"},
+        {"the next day's box does not count for it", 7, 23, 59, 0, 500, "选择框2", "23", "59",
+         "50", 49'000, 15'000, ""},
+    };
+    for (const auto& c : cases) {
+        sim::Scenario s;
+        s.os().lateMs = 16;
+        s.os().setLocalTime(2026, 12, c.day, c.hour, c.minute, c.second); // 7th: a Monday
+        ASSERT_TRUE(s.start());
+        s.click(c.box);
+        s.paste("编辑框1", c.h);
+        s.paste("编辑框2", c.m);
+        s.paste("编辑框3", c.sec);
+        s.os().advanceMs(c.onAfterMs);
+        s.click("应用");
+        std::int64_t ran = 0;
+        if (c.stallMs) {
+            s.advance(static_cast<double>(c.stallAtMs) / 1000);
+            ran = c.stallAtMs;
+            s.os().stallMs(c.stallMs);
+            ran += c.stallMs;
+        }
+        std::string fired;
+        for (; ran < 120'000 && fired.empty(); ran += 10) {
+            s.advance(0.01);
+            if (s.alive(kWarning)) {
+                const auto t = s.os().localNow();
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+                fired = buf;
+            }
+        }
+        EXPECT_EQ(fired, c.fires) << c.name;
+        EXPECT_LE(windowsCreated(s, kWarning), 1) << c.name;
+    }
 }
 
 TEST_F(ClockFaults, AlarmFiresOnTheFirstTickPastItsSecondWithLateTicks) {

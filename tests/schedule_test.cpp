@@ -125,6 +125,77 @@ TEST_F(Schedule, AnUntickedDayNeverFiresAndSwitchingOffStopsTheTick) {
     EXPECT_EQ(s.period("时钟1"), 0);
 }
 
+TEST_F(Schedule, EachWeekdayFiresWithItsOwnBoxOnly) {
+    // 6 to 12 December 2026 run from Sunday to Saturday.
+    const struct {
+        int day;
+        const char* box;
+    } week[] = {{6, "选择框7"},  {7, "选择框1"},  {8, "选择框2"}, {9, "选择框3"},
+                {10, "选择框4"}, {11, "选择框5"}, {12, "选择框6"}};
+    for (const auto& today : week) {
+        for (const bool onlyOwn : {true, false}) {
+            sim::Scenario t;
+            t.os().setLocalTime(2026, 12, today.day, 20, 59, 0);
+            ASSERT_TRUE(t.start());
+            for (const auto& other : week)
+                if ((other.box == today.box) == onlyOwn) t.click(other.box);
+            t.click("应用");
+            t.advance(61);
+            EXPECT_EQ(windowsCreated(t, kWarning), onlyOwn ? 1 : 0)
+                << "12/" << today.day << (onlyOwn ? " with only its box" : " with every other box");
+        }
+    }
+}
+
+TEST_F(Schedule, TheSetTimeCountsOnlyWhileTheSwitchIsOn) {
+    s.os().setLocalTime(2026, 12, 7, 20, 59, 0); // Monday, ticked, but the switch stays off
+    ASSERT_TRUE(s.start());
+    s.click("选择框1");
+    countdown("2", "0", "0"); // keeps the tick running through 21:00
+    s.advance(120);
+    EXPECT_FALSE(s.alive(kWarning));
+    EXPECT_EQ(s.period("时钟1"), 1000);
+}
+
+TEST_F(Schedule, OffAndOnAgainArmsTheDaysSetTimeAgain) {
+    s.os().setLocalTime(2026, 12, 7, 20, 59, 59);
+    ASSERT_TRUE(s.start());
+    s.click("选择框1");
+    s.click("应用");
+    s.advance(1);
+    ASSERT_EQ(windowsCreated(s, kWarning), 1);
+    s.click("按钮2", kWarning); // given up at 21:00:00
+    s.advance(20);
+    EXPECT_EQ(windowsCreated(s, kWarning), 1);
+    s.click("应用");
+    s.click("应用"); // off and on at 21:00:20
+    EXPECT_EQ(windowsCreated(s, kWarning), 2);
+}
+
+TEST_F(Schedule, AnotherSetTimeFiresAgainTheSameDay) {
+    s.os().setLocalTime(2026, 12, 7, 20, 59, 59);
+    ASSERT_TRUE(s.start());
+    s.click("选择框1");
+    s.click("应用");
+    s.advance(1);
+    s.click("按钮2", kWarning); // given up at 21:00:00
+    setTime("21", "00", "10");  // a later second of the same minute
+    s.advance(9);
+    EXPECT_EQ(windowsCreated(s, kWarning), 1);
+    s.advance(1);
+    EXPECT_EQ(windowsCreated(s, kWarning), 2);
+    s.click("按钮2", kWarning);
+    setTime("21", "05", "00"); // a later minute
+    s.advance(290);
+    EXPECT_EQ(windowsCreated(s, kWarning), 3);
+    s.click("按钮2", kWarning);
+    setTime("21", "00", "00"); // back to the first: it fired today already
+    s.advance(24 * 3600 - 301);
+    EXPECT_EQ(windowsCreated(s, kWarning), 3);
+    s.advance(2); // Tuesday is not ticked
+    EXPECT_EQ(windowsCreated(s, kWarning), 3);
+}
+
 TEST_F(Schedule, HourBoxThatIsNoNumberCountsAsMidnightHour) {
     s.os().setLocalTime(2026, 12, 7, 0, 0, 5);
     ASSERT_TRUE(s.start());
@@ -248,6 +319,24 @@ TEST_F(Schedule, ANewCountdownReplacesARunningOneWithoutRestartingTheTick) {
     s.click("确定按钮"); // same boxes again
     EXPECT_EQ(s.os().timerDue, due);
     EXPECT_EQ(s.vars().remainingSeconds, 3600);
+}
+
+TEST_F(Schedule, ACountdownRunsOnTheMonotonicClockNotTheWallClock) {
+    // The user sets the clock forward and back: the countdown keeps its own time.
+    for (const std::int64_t jumpMs : {2 * 3600 * 1000LL, -3600 * 1000LL}) {
+        sim::Scenario t;
+        t.os().setLocalTime(2026, 12, 7, 10, 0, 0);
+        ASSERT_TRUE(t.start());
+        t.click("单选框_倒计时");
+        t.paste("时", "1");
+        t.click("确定按钮");
+        t.advance(10);
+        t.os().jumpWallClock(jumpMs);
+        t.advance(3600 - 59 - 11);
+        EXPECT_FALSE(t.alive(kWarning)) << jumpMs;
+        t.advance(1);
+        EXPECT_TRUE(t.alive(kWarning)) << jumpMs;
+    }
 }
 
 TEST_F(Schedule, SwitchingTheWeeklyScheduleOffDisarmsACountdown) {

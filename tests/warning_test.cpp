@@ -91,21 +91,29 @@ TEST_F(Warning, EndsTheProgramsItFindsOnePerNamePerTick) {
     EXPECT_TRUE(s.os().processAlive(s.os().selfPid));
 }
 
-TEST_F(Warning, LeadTimesOfOneOrLessActInTheFirstTick) {
-    for (const char* lead : {"秒=1", "秒=0", "秒=-5", "秒=abc", "秒="}) {
+TEST_F(Warning, TheSavedLeadTimeDecidesTheTickThatActs) {
+    // A number of one or less acts in the first tick; a value that is no number (a cleared box
+    // was saved) is the default of 30 seconds, as an absent one is.
+    const struct {
+        const char* line;
+        int ticks;
+    } cases[] = {{"秒=1", 1}, {"秒=0", 1}, {"秒=-5", 1}, {"秒=abc", 30}, {"秒=", 30}, {"秒= ", 30},
+                 {"秒=7s", 7}, {"秒=-", 30}};
+    for (const auto& c : cases) {
         sim::Scenario t;
-        t.os().writeHostFile(kIni, iniLines({"[提醒时间]", lead, "[关机操作]", "关机方式=3"}));
+        t.os().writeHostFile(kIni, iniLines({"[提醒时间]", c.line, "[关机操作]", "关机方式=3"}));
         ASSERT_TRUE(t.start());
         t.program().openWindow(kWarning);
+        t.advance(c.ticks - 1);
+        EXPECT_TRUE(t.os().callsStartingWith("ExitWindowsEx").empty()) << c.line;
         t.advance(1);
-        EXPECT_EQ(t.caption("标签1", kWarning), gbk("剩余时间：0秒")) << lead;
-        EXPECT_EQ(t.caption("标签2", kWarning), gbk("本机P2P下载距离关闭还有：-15秒")) << lead;
+        EXPECT_EQ(t.caption("标签1", kWarning), gbk("剩余时间：0秒")) << c.line;
+        EXPECT_EQ(t.caption("标签2", kWarning), gbk("本机P2P下载距离关闭还有：-15秒")) << c.line;
         EXPECT_EQ(t.os().callsStartingWith("ExitWindowsEx"),
                   std::vector<std::string>{"ExitWindowsEx 4 0"})
-            << lead;
+            << c.line;
         t.advance(5);
-        EXPECT_EQ(t.os().callsStartingWith("ExitWindowsEx").size(), 1u) << lead;
-        EXPECT_EQ(t.os().callsStartingWith("FindWindow QQDownload.exe").size(), 1u) << lead;
+        EXPECT_EQ(t.os().callsStartingWith("ExitWindowsEx").size(), 1u) << c.line;
     }
 }
 
@@ -139,6 +147,15 @@ TEST_F(Warning, ActionCodesFromTheFile) {
         t.advance(2);
         EXPECT_EQ(powerRequests(t.os()), c.calls) << c.line;
     }
+}
+
+TEST_F(Warning, TheActionIsTheOneSavedWhenTheCountEnds) {
+    open({"[提醒时间]", "秒=10", "[关机操作]", "关机方式=2"});
+    s.advance(3);
+    s.click("单选框3"); // log off, saved while the warning counts
+    s.click("保存");
+    s.advance(7);
+    EXPECT_EQ(power(), std::vector<std::string>{"ExitWindowsEx 4 0"});
 }
 
 TEST_F(Warning, PowerOffNowAlwaysPowersOffWithoutClosingTheList) {

@@ -41,6 +41,7 @@ struct ProgramVariables {
     std::int64_t weeklyFiredDay = -1;
     std::int32_t weeklyFiredHour = -1;
     std::int32_t weeklyFiredMinute = -1;
+    std::int32_t weeklyFiredSecond = -1;
 };
 
 class Program : public ui::EventSink {

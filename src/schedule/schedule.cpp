@@ -1,5 +1,6 @@
 // The shutdown tick, the weekly switch and the countdown entry.
 #include <cstdint>
+#include <optional>
 
 #include "app/clock.h"
 #include "app/handlers.h"
@@ -33,6 +34,39 @@ std::int64_t calendarDay(DateTime t) {
     return static_cast<std::int64_t>(makeDateTime(f.year, f.month, f.day, 0, 0, 0));
 }
 
+// How long after the set time a tick may still fire. A tick comes up to a few tens of
+// milliseconds late and a busy computer can hold ticks back for seconds, so the first tick at
+// or after the set time may fall into the next minute; half a minute covers any such delay
+// many times over. A wake from sleep or a clock jump that lands later than that is not the set
+// time any more, and the day passes without firing.
+constexpr int kWeeklyGraceSeconds = 30;
+
+// The weekly set time the clock has just reached: the calendar day it belongs to (today or,
+// within the grace after midnight, yesterday) and that day's weekday, if the clock is at or
+// up to the grace after the set time.
+struct DueSetTime {
+    std::int64_t day;
+    int weekday;
+};
+std::optional<DueSetTime> dueSetTime(DateTime now, std::int32_t hour, std::int32_t minute,
+                                     std::int32_t second) {
+    // A time the clock never shows never fires; a negative second is reached at the start of
+    // the minute, as "at or past" the second always held for it.
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second > 59) return std::nullopt;
+    if (second < 0) second = 0;
+    const DateFields f = fieldsOf(now);
+    std::int32_t late = (f.hour * 3600 + f.minute * 60 + f.second) - (hour * 3600 + minute * 60 + second);
+    std::int64_t day = calendarDay(now);
+    int weekday = f.weekday;
+    if (late < 0) { // the set time of yesterday, just before midnight
+        late += 24 * 3600;
+        day -= 1;
+        weekday = weekday == 1 ? 7 : weekday - 1;
+    }
+    if (late > kWeeklyGraceSeconds) return std::nullopt;
+    return DueSetTime{day, weekday};
+}
+
 } // namespace
 
 void shutdownTick(Program& p) {
@@ -54,22 +88,24 @@ void shutdownTick(Program& p) {
     m.setCaption(MainCtl::标签7, joinTexts({kStatusPrefix, hour, ":", minute, ":", second}));
 
     bool open = false;
-    // The time of day counts only while the weekly switch is on and today is ticked, once a
+    // The time of day counts only while the weekly switch is on, on a ticked day, once a
     // calendar day for the same set time.
     if (weeklySwitchOn(p)) {
-        const DateTime now = currentDateTime(p.platform());
         const std::int32_t setHour = textToInt(m.text(MainCtl::编辑框1));
         const std::int32_t setMinute = textToInt(m.text(MainCtl::编辑框2));
         const std::int32_t setSecond = textToInt(m.text(MainCtl::编辑框3));
-        const std::int64_t day = calendarDay(now);
-        const bool firedAlready = v.weeklyFiredDay == day && v.weeklyFiredHour == setHour &&
-                                  v.weeklyFiredMinute == setMinute;
-        if (dayTicked(p, weekdayOf(now)) && hourOf(now) == setHour && minuteOf(now) == setMinute &&
-            secondOf(now) >= setSecond && !firedAlready) {
-            v.weeklyFiredDay = day;
-            v.weeklyFiredHour = setHour;
-            v.weeklyFiredMinute = setMinute;
-            open = true;
+        const auto due = dueSetTime(currentDateTime(p.platform()), setHour, setMinute, setSecond);
+        if (due && dayTicked(p, due->weekday)) {
+            const bool firedAlready = v.weeklyFiredDay == due->day && v.weeklyFiredHour == setHour &&
+                                      v.weeklyFiredMinute == setMinute &&
+                                      v.weeklyFiredSecond == setSecond;
+            if (!firedAlready) {
+                v.weeklyFiredDay = due->day;
+                v.weeklyFiredHour = setHour;
+                v.weeklyFiredMinute = setMinute;
+                v.weeklyFiredSecond = setSecond;
+                open = true;
+            }
         }
     }
     // The countdown counts only while one is armed, in every hour.
@@ -97,6 +133,8 @@ void weeklySwitch(Program& p) {
     } else {
         m.setCaption(MainCtl::标签7, Text(kNoEvent));
         p.vars().countdownArmed = false;
+        // Off and on again arms the schedule again, also for a set time that fired today.
+        p.vars().weeklyFiredDay = -1;
         m.setPeriod(MainCtl::时钟1, 0);
     }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 
 #include "text/gbk.h"
 
@@ -203,13 +204,14 @@ Text realText(double v) {
     return joinTexts({printed.substr(0, at), ".", printed.substr(at + point.size())});
 }
 
-std::int32_t textToInt(std::string_view s) {
+std::optional<std::int32_t> leadingNumber(std::string_view s) {
     std::size_t i = 0;
     int c = nextFolded(s, i);
     while (isBlank(c))
         c = nextFolded(s, i);
     const bool negative = c == '-';
     if (c == '+' || c == '-') c = nextFolded(s, i);
+    if (c < '0' || c > '9') return std::nullopt;
     std::uint32_t v = 0; // unsigned, so overflow wraps modulo 2^32 by definition
     while (c >= '0' && c <= '9') {
         v = v * 10u + static_cast<std::uint32_t>(c - '0');
@@ -217,6 +219,10 @@ std::int32_t textToInt(std::string_view s) {
     }
     if (negative) v = 0u - v;
     return static_cast<std::int32_t>(v);
+}
+
+std::int32_t textToInt(std::string_view s) {
+    return leadingNumber(s).value_or(0);
 }
 
 std::int32_t realToInt(double v) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,10 @@ int secondOf(DateTime t);
 Text dateTimeText(DateTime t);
 Text intText(std::int32_t v);
 Text realText(double v);
-// Leading number of a text, full-width forms folded, wrapping modulo 2^32.
+// Leading number of a text, full-width forms folded, wrapping modulo 2^32; 0 when there is none.
 std::int32_t textToInt(std::string_view s);
+// The same, or nothing when the text does not start with a number (after blanks and a sign).
+std::optional<std::int32_t> leadingNumber(std::string_view s);
 std::int32_t realToInt(double v);
 std::string textBytes(std::string_view s);
 

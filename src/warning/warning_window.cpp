@@ -19,6 +19,7 @@ constexpr std::string_view kLeadKey = "\xc3\xeb";                               
 constexpr std::string_view kActionSection = "\xb9\xd8\xbb\xfa\xb2\xd9\xd7\xf7"; // 关机操作
 constexpr std::string_view kActionKey = "\xb9\xd8\xbb\xfa\xb7\xbd\xca\xbd";     // 关机方式
 constexpr std::int32_t kClosingThreshold = 15;
+constexpr std::int32_t kDefaultLeadSeconds = 30;
 
 constexpr std::array<std::string_view, 8> kDownloadPrograms = {
     "QQDownload.exe",      "Thunder.exe",   "ThunderPlatform.exe", "ThunderPlatform.exe",
@@ -36,7 +37,9 @@ void warningCreated(Program& p) {
     v.warningDir = p.dirWithBackslash();
     const Text lead =
         readSetting(p.platform(), warningSettingsPath(p), kLeadSection, kLeadKey, "30");
-    v.warningSecondsLeft = textToInt(lead);
+    // A lead time that is no number (a cleared box was saved) means the default, as an absent
+    // one does: an empty box must not turn every schedule into a power-off without warning.
+    v.warningSecondsLeft = leadingNumber(lead).value_or(kDefaultLeadSeconds);
 }
 
 void warningTick(Program& p) {
