@@ -46,8 +46,10 @@ TEST_F(Lifetime, OpeningAnOpenWindowNeitherCreatesASecondNorRestartsIt) {
     s.program().openWindow(kWarning);
     s.advance(3);
     const auto left = s.vars().warningSecondsLeft;
+    const int activations = s.os().activations;
     s.program().openWindow(kWarning);
     EXPECT_EQ(windowsCreated(s, kWarning), 1);
+    EXPECT_EQ(s.os().activations, activations + 1); // brought forward
     EXPECT_EQ(s.vars().warningSecondsLeft, left);
     // A minimised one is restored.
     s.minimise(kWarning);
@@ -55,6 +57,15 @@ TEST_F(Lifetime, OpeningAnOpenWindowNeitherCreatesASecondNorRestartsIt) {
     s.program().openWindow(kWarning);
     EXPECT_EQ(s.model().positionState(kWarning), 0);
     EXPECT_EQ(windowsCreated(s, kWarning), 1);
+}
+
+TEST_F(Lifetime, AHiddenMainWindowKeepsTheProgramRunningWhenAnotherWindowCloses) {
+    s.closeBox(kMain); // hidden into the notification area, alive
+    s.program().openWindow(kAlarm);
+    s.click("按钮1", kAlarm);
+    EXPECT_FALSE(s.alive(kAlarm));
+    EXPECT_FALSE(s.exited());
+    EXPECT_EQ(s.exitCode(), std::nullopt);
 }
 
 TEST_F(Lifetime, OpeningAWindowWhoseDestructionIsPendingReplacesIt) {
@@ -105,6 +116,7 @@ TEST(LifetimeStart, MainWindowThatCannotBeCreatedEndsWithoutTheLoop) {
     sim::Scenario s;
     s.os().windowCreationFails = true;
     EXPECT_FALSE(s.start());
+    EXPECT_EQ(s.exitCode(), 1);
     EXPECT_EQ(s.program().cleanUpRuns(), 0);
     EXPECT_FALSE(s.os().quitCalled);
 }

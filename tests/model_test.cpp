@@ -81,6 +81,8 @@ TEST_F(Model, DigitsOnlyBoxesDropOtherTypedCharactersButNotPastes) {
     EXPECT_EQ(s.text("编辑框4"), "-34");
     s.type("编辑框4", "\b");
     EXPECT_EQ(s.text("编辑框4"), "-3");
+    s.type("编辑框4", "+.,e " + gbk("５") + "7");
+    EXPECT_EQ(s.text("编辑框4"), "-37");
     s.paste("编辑框1", "1a2");
     EXPECT_EQ(s.text("编辑框1"), "1a2");
 }

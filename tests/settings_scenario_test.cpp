@@ -46,6 +46,29 @@ TEST_F(Settings, AnInvalidHourShowsTheMessageAndKeepsTheSavedTime) {
                         "[关机操作]", "关机方式=2", "[提醒时间]", "秒=45"}));
 }
 
+TEST(SettingsRange, OnlyTimesOfTheDayAreSaved) {
+    const struct {
+        const char *h, *m, *sec;
+        bool saved;
+    } cases[] = {
+        {"0", "0", "0", true},    {"23", "59", "59", true}, {"24", "0", "0", false},
+        {"-1", "0", "0", false},  {"0", "60", "0", false},  {"0", "-1", "0", false},
+        {"0", "0", "60", false},  {"0", "0", "-1", false},
+    };
+    for (const auto& c : cases) {
+        sim::Scenario t;
+        ASSERT_TRUE(t.start());
+        t.paste("编辑框1", c.h);
+        t.paste("编辑框2", c.m);
+        t.paste("编辑框3", c.sec);
+        t.click("保存");
+        const std::string file = t.os().readHostFile(kIni).value_or("");
+        const std::string time = c.saved ? gbk("[关机时间]\r\n小时=") + c.h : gbk("[关机时间]");
+        EXPECT_EQ(t.os().messageBoxes.size(), c.saved ? 0u : 1u) << c.h << ":" << c.m << ":" << c.sec;
+        EXPECT_EQ(file.find(time) != std::string::npos, c.saved) << c.h << ":" << c.m << ":" << c.sec;
+    }
+}
+
 TEST_F(Settings, TimesAreWrittenAsNumbersAndLoadedBackSo) {
     ASSERT_TRUE(s.start());
     struct Case {

@@ -49,8 +49,9 @@ class Program : public ui::EventSink {
     Program(Platform& platform, ui::Frontend& frontend);
 
     // Start-up up to the event loop. False when MainWindow could not be created: the caller
-    // shows an error and ends with a non-zero exit code, without the loop or the clean-up.
+    // shows an error and ends with kExitCannotStart, without the loop or the clean-up.
     bool start();
+    static constexpr int kExitCannotStart = 1;
     // Run once when the event loop has ended.
     void cleanUp();
     int cleanUpRuns() const { return cleanUpRuns_; }

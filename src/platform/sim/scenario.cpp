@@ -16,6 +16,7 @@ bool Scenario::start() {
     // The program's folder exists: the program file lies in it.
     std::filesystem::create_directories(os_.hostPath(os_.module).parent_path());
     const bool ok = program_->start();
+    startFailed_ = !ok;
     settingsPath_ = dirWithBackslashOf(runDirectoryOf(os_.module)) + "close.ini";
     settle();
     return ok;
@@ -130,6 +131,12 @@ bool Scenario::checked(std::string_view name, ui::WindowKind w) {
 
 int Scenario::period(std::string_view name, ui::WindowKind w) {
     return model().period(ctl(name, w));
+}
+
+std::optional<int> Scenario::exitCode() const {
+    if (startFailed_) return Program::kExitCannotStart;
+    if (exited_) return 0;
+    return std::nullopt;
 }
 
 const Text& Scenario::trayTip() {

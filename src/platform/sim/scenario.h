@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "app/program.h"
@@ -56,7 +57,9 @@ class Scenario {
     bool trayShown() { return model().window(ui::WindowKind::Main).trayShown; }
     const Text& trayTip();
     bool exited() const { return exited_; }
-    int exitCode() const { return 0; }
+    // What the program's entry returns: 1 when MainWindow could not be created, 0 once the
+    // program has ended; nothing while it runs.
+    std::optional<int> exitCode() const;
     const Text& settingsPath() const { return settingsPath_; }
 
   private:
@@ -65,6 +68,7 @@ class Scenario {
     SimPlatform os_;
     std::unique_ptr<Program> program_;
     bool exited_ = false;
+    bool startFailed_ = false;
     Text settingsPath_;
 };
 

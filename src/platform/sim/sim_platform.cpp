@@ -165,7 +165,10 @@ fs::path SimPlatform::hostPath(const Text& windowsPath) const {
         (path.size() >= 3 && path[1] == ':' && path[2] == '\\') || path.rfind("\\\\", 0) == 0;
     if (!absolute) {
         if (path.size() >= 2 && path[1] == ':') path = path.substr(2); // drive-relative
-        Text base = currentDirectory.empty() ? Text("C:\\windows") : currentDirectory;
+        // A bare file name goes where the Windows profile functions take it, the Windows folder,
+        // so a settings path that lost its folder shows up as a stray file there.
+        const bool bare = gbk::lastSingleByte(path, '\\') == Text::npos;
+        Text base = currentDirectory.empty() || bare ? Text("C:\\windows") : currentDirectory;
         if (base.back() != '\\') base += '\\';
         path = base + path;
     }

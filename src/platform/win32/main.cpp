@@ -26,7 +26,7 @@ int run(HINSTANCE instance) {
         // "无法创建主窗口。" (the main window cannot be created)
         MessageBoxW(nullptr, L"\u65e0\u6cd5\u521b\u5efa\u4e3b\u7a97\u53e3\u3002", L"Kestrune",
                     MB_OK | MB_ICONERROR | MB_TASKMODAL);
-        return 1;
+        return kestrune::Program::kExitCannotStart;
     }
     if (anyWindowAlive(program) && !program.quitRequested()) {
         MSG msg;
