@@ -23,6 +23,8 @@ void refreshClockLine(Program& p);
 // Schedules.
 void shutdownTick(Program& p);
 void weeklySwitch(Program& p);
+// Start-up: a switch remembered as on is switched on again.
+void restoreWeeklySwitch(Program& p);
 void timeOfDayModeClicked(Program& p);
 void countdownModeClicked(Program& p);
 void startCountdown(Program& p);

@@ -21,7 +21,10 @@ bool Program::start() {
     if (!model_.create(WindowKind::Main)) return false;
     mainCreated(*this);
     // The controls show what the user saved, when there is a saved file.
-    if (settingsFileExists(*this)) loadSettings(*this);
+    if (settingsFileExists(*this)) {
+        loadSettings(*this);
+        restoreWeeklySwitch(*this);
+    }
     model_.positionChanged(WindowKind::Main);
     model_.setVisible(WindowKind::Main, true);
     loopRunning_ = true;

@@ -4,6 +4,7 @@
 
 #include "app/clock.h"
 #include "app/handlers.h"
+#include "settings/settings.h"
 
 namespace kestrune {
 namespace {
@@ -14,6 +15,8 @@ constexpr std::string_view kSwitchOn =
 constexpr std::string_view kSwitchOff =
     "\xbf\xaa\xc6\xf4\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa"; // 开启自动关机
 constexpr std::string_view kNoEvent = "\xce\xde\xb9\xd8\xbb\xfa\xca\xc2\xbc\xfe"; // 无关机事件
+constexpr std::string_view kSwitchSection = "\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa"; // 自动关机
+constexpr std::string_view kSwitchKey = "\xbf\xaa\xc6\xf4";                     // 开启
 
 // The weekday boxes by weekday number (1 = Sunday ... 7 = Saturday).
 constexpr MainCtl kDayBox[8] = {MainCtl::选择框7, MainCtl::选择框7, MainCtl::选择框1,
@@ -118,13 +121,11 @@ void shutdownTick(Program& p) {
     if (!weeklySwitchOn(p) && !v.countdownArmed) m.setPeriod(MainCtl::时钟1, 0);
 }
 
-void weeklySwitch(Program& p) {
-    ui::Model& m = p.model();
-    if (sameText(m.caption(MainCtl::应用), kSwitchOff) == 0)
-        m.setCaption(MainCtl::应用, Text(kSwitchOn));
-    else if (sameText(m.caption(MainCtl::应用), kSwitchOn) == 0)
-        m.setCaption(MainCtl::应用, Text(kSwitchOff));
+namespace {
 
+// Starts or stops the schedule as the switch's caption now says.
+void followSwitch(Program& p) {
+    ui::Model& m = p.model();
     if (weeklySwitchOn(p)) {
         // The tick runs while the switch is on, so every ticked day is looked at; today, when
         // ticked, is looked at at once.
@@ -137,6 +138,41 @@ void weeklySwitch(Program& p) {
         p.vars().weeklyFiredDay = -1;
         m.setPeriod(MainCtl::时钟1, 0);
     }
+}
+
+} // namespace
+
+void weeklySwitch(Program& p) {
+    ui::Model& m = p.model();
+    if (sameText(m.caption(MainCtl::应用), kSwitchOff) == 0)
+        m.setCaption(MainCtl::应用, Text(kSwitchOn));
+    else if (sameText(m.caption(MainCtl::应用), kSwitchOn) == 0)
+        m.setCaption(MainCtl::应用, Text(kSwitchOff));
+    followSwitch(p);
+    // Remembered, so that a schedule the program's own action ends holds at the next start.
+    writeSetting(p.platform(), settingsPath(p), kSwitchSection, kSwitchKey,
+                 weeklySwitchOn(p) ? "Y" : "N");
+}
+
+void restoreWeeklySwitch(Program& p) {
+    ui::Model& m = p.model();
+    if (weeklySwitchOn(p) ||
+        sameText(readSetting(p.platform(), settingsPath(p), kSwitchSection, kSwitchKey, ""), "Y") != 0)
+        return;
+    m.setCaption(MainCtl::应用, Text(kSwitchOn));
+    // A set time that came before the start is not acted on: the program may be starting right
+    // after the action that set time caused.
+    ProgramVariables& v = p.vars();
+    const std::int32_t setHour = textToInt(m.text(MainCtl::编辑框1));
+    const std::int32_t setMinute = textToInt(m.text(MainCtl::编辑框2));
+    const std::int32_t setSecond = textToInt(m.text(MainCtl::编辑框3));
+    if (const auto due = dueSetTime(currentDateTime(p.platform()), setHour, setMinute, setSecond)) {
+        v.weeklyFiredDay = due->day;
+        v.weeklyFiredHour = setHour;
+        v.weeklyFiredMinute = setMinute;
+        v.weeklyFiredSecond = setSecond;
+    }
+    followSwitch(p);
 }
 
 void timeOfDayModeClicked(Program& p) {
