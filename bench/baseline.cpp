@@ -3,11 +3,11 @@
 // button so that the bench ends it exactly as it ends kestrune.exe. No resources, no fonts of
 // its own, no common controls; built with the toolchain and flags of kestrune.exe.
 //
-// Built with KST_BASELINE_VISUAL_STYLES (and bench/baseline_styles.rc, kestrune.exe's manifest)
+// Built with KESTRUNE_BASELINE_VISUAL_STYLES (and bench/baseline_styles.rc, kestrune.exe's manifest)
 // it also asks for the common controls 6 with visual styles and registers the classes kestrune.exe
 // uses, and nothing more: the share of the costs that comes with the visual styles.
 #include <windows.h>
-#ifdef KST_BASELINE_VISUAL_STYLES
+#ifdef KESTRUNE_BASELINE_VISUAL_STYLES
 #include <commctrl.h>
 #endif
 
@@ -68,7 +68,7 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-#ifdef KST_BASELINE_VISUAL_STYLES
+#ifdef KESTRUNE_BASELINE_VISUAL_STYLES
     INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX),
                              ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
     if (!InitCommonControlsEx(&icc)) return 1;

@@ -9,29 +9,29 @@
 # For reference it also measures the baseline built with visual styles (kestrune.exe's manifest
 # and common controls), to show which share of the costs comes with them. It takes about twenty
 # minutes.
-#   KST_BENCH_DIR           work folder: builds, Wine prefix, results (/tmp/kestrune-bench)
-#   KST_BENCH_RUNS          start-up pairs (15)
-#   KST_BENCH_IDLE_RUNS     idle pairs per state, shown and hidden (6)
-#   KST_BENCH_IDLE_SECONDS  length of one idle measurement (60)
-#   KST_BENCH_WEEKLY_RUNS   weekly schedules under Wine (5)
+#   KESTRUNE_BENCH_DIR           work folder: builds, Wine prefix, results (/tmp/kestrune-bench)
+#   KESTRUNE_BENCH_RUNS          start-up pairs (15)
+#   KESTRUNE_BENCH_IDLE_RUNS     idle pairs per state, shown and hidden (6)
+#   KESTRUNE_BENCH_IDLE_SECONDS  length of one idle measurement (60)
+#   KESTRUNE_BENCH_WEEKLY_RUNS   weekly schedules under Wine (5)
 set -euo pipefail
 
 # shellcheck source=lib-wine.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib-wine.sh"
 
-root="$KST_ROOT"
-work="${KST_BENCH_DIR:-/tmp/kestrune-bench}"
-startup_runs="${KST_BENCH_RUNS:-15}"
-idle_runs="${KST_BENCH_IDLE_RUNS:-6}"
-idle_seconds="${KST_BENCH_IDLE_SECONDS:-60}"
-weekly_runs="${KST_BENCH_WEEKLY_RUNS:-5}"
-jobs="${KST_JOBS:-2}"
+root="$KESTRUNE_ROOT"
+work="${KESTRUNE_BENCH_DIR:-/tmp/kestrune-bench}"
+startup_runs="${KESTRUNE_BENCH_RUNS:-15}"
+idle_runs="${KESTRUNE_BENCH_IDLE_RUNS:-6}"
+idle_seconds="${KESTRUNE_BENCH_IDLE_SECONDS:-60}"
+weekly_runs="${KESTRUNE_BENCH_WEEKLY_RUNS:-5}"
+jobs="${KESTRUNE_JOBS:-2}"
 results="$work/results.txt"
 log="$work/bench.log"
 
 # ---- set-up --------------------------------------------------------------------------------
 
-KST_PACKAGES+=(g++ libgtest-dev valgrind python3 binutils-mingw-w64-x86-64)
+KESTRUNE_PACKAGES+=(g++ libgtest-dev valgrind python3 binutils-mingw-w64-x86-64)
 kst_install
 mkdir -p "$work"
 : >"$results"

@@ -3,21 +3,26 @@
 # building, preparing a Chinese Wine prefix with a virtual desktop, and a virtual X display.
 # Source it; every function prefixes its name with kst_.
 
-KST_ROOT="${KST_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
-KST_BUILD_DIR="${KST_BUILD_DIR:-$KST_ROOT/build-mingw}"
-KST_DESKTOP_SIZE="${KST_DESKTOP_SIZE:-1280x800}"
+KESTRUNE_ROOT="${KESTRUNE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+KESTRUNE_BUILD_DIR="${KESTRUNE_BUILD_DIR:-$KESTRUNE_ROOT/build-mingw}"
+KESTRUNE_DESKTOP_SIZE="${KESTRUNE_DESKTOP_SIZE:-1280x800}"
 
 kst_log() { printf '[kestrune] %s\n' "$*" >&2; }
 
-# Debian packages the Wine runs need. Installs only when something is missing, so a prepared
-# machine starts at once; apt-get update always comes first when it does install.
-KST_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine wine64 xvfb x11-utils xdotool
+# Debian packages the native build and tests need, and those the Wine runs need besides.
+KESTRUNE_NATIVE_PACKAGES=(cmake make g++ libgtest-dev googletest pkg-config ca-certificates python3
+  clang libclang-rt-14-dev)
+KESTRUNE_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine wine64 xvfb x11-utils xdotool
   imagemagick fonts-wqy-microhei fonts-wqy-zenhei fonts-wine locales googletest)
 
-kst_install() {
+# kst_install_packages PACKAGE...: installs those that are missing, so a prepared machine starts
+# at once; apt-get update always comes first when it does install. KESTRUNE_SKIP_INSTALL=1
+# installs nothing.
+kst_install_packages() {
+    [[ ${KESTRUNE_SKIP_INSTALL:-0} == 1 ]] && return 0
     local missing=()
     local p
-    for p in "${KST_PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$p")
     done
@@ -31,7 +36,11 @@ kst_install() {
         apt-get update -q
         apt-get install -y -q --no-install-recommends "${missing[@]}"
     fi
-    kst_locale
+}
+
+# kst_install: everything the Wine runs need, and the Chinese locale.
+kst_install() {
+    kst_install_packages "${KESTRUNE_PACKAGES[@]}" && kst_locale
 }
 
 # Wine takes its ANSI code page from the Unix locale: zh_CN.UTF-8 gives code page 936.
@@ -73,7 +82,7 @@ kst_prefix() {
     if [[ $desktop == desktop ]]; then
         "${reg[@]}" add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
         "${reg[@]}" add 'HKCU\Software\Wine\Explorer\Desktops' /v Default \
-            /d "$KST_DESKTOP_SIZE" /f >/dev/null
+            /d "$KESTRUNE_DESKTOP_SIZE" /f >/dev/null
         # The taskbar with its notification area.
         "${reg[@]}" add 'HKCU\Software\Wine\Explorer\Desktops\Default' /v EnableShell \
             /t REG_DWORD /d 1 /f >/dev/null
@@ -92,45 +101,53 @@ kst_prefix() {
 }
 
 # kst_xvfb: starts a virtual display of the desktop's size and exports DISPLAY; its process id
-# is in KST_XVFB_PID. kst_xvfb_stop ends it.
+# is in KESTRUNE_XVFB_PID. kst_xvfb_stop ends it.
 kst_xvfb() {
     local n
     for n in $(seq 90 140); do
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 "${KST_DESKTOP_SIZE}x24" -nolisten tcp >/dev/null 2>&1 &
-        KST_XVFB_PID=$!
+        Xvfb ":$n" -screen 0 "${KESTRUNE_DESKTOP_SIZE}x24" -nolisten tcp >/dev/null 2>&1 &
+        KESTRUNE_XVFB_PID=$!
         local i
         for i in $(seq 50); do
             if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
                 export DISPLAY=":$n"
                 return 0
             fi
-            kill -0 "$KST_XVFB_PID" 2>/dev/null || break
+            kill -0 "$KESTRUNE_XVFB_PID" 2>/dev/null || break
             sleep 0.1
         done
-        kill "$KST_XVFB_PID" 2>/dev/null
+        kill "$KESTRUNE_XVFB_PID" 2>/dev/null
     done
     kst_log "could not start Xvfb"
     return 1
 }
 
 kst_xvfb_stop() {
-    if [[ -n "${KST_XVFB_PID:-}" ]]; then
-        kill "$KST_XVFB_PID" 2>/dev/null
-        wait "$KST_XVFB_PID" 2>/dev/null
-        KST_XVFB_PID=
+    if [[ -n "${KESTRUNE_XVFB_PID:-}" ]]; then
+        kill "$KESTRUNE_XVFB_PID" 2>/dev/null
+        wait "$KESTRUNE_XVFB_PID" 2>/dev/null
+        KESTRUNE_XVFB_PID=
     fi
+}
+
+# kst_build_native BUILD_DIR [CMAKE_ARGUMENT...]: builds everything natively, quietly.
+kst_build_native() {
+    local dir=$1
+    shift
+    cmake -S "$KESTRUNE_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null &&
+        cmake --build "$dir" -j"${KESTRUNE_JOBS:-$(nproc 2>/dev/null || echo 2)}" >/dev/null
 }
 
 # kst_build [BUILD_DIR [TARGET...]]: cross-builds with MinGW-w64 (everything, or the targets).
 kst_build() {
-    local dir="${1:-$KST_BUILD_DIR}"
+    local dir="${1:-$KESTRUNE_BUILD_DIR}"
     shift || true
     local targets=()
     (($#)) && targets=(--target "$@")
-    cmake -S "$KST_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$KST_ROOT/cmake/mingw-w64-x86_64.cmake" \
+    cmake -S "$KESTRUNE_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$KESTRUNE_ROOT/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release >/dev/null &&
-        cmake --build "$dir" -j"${KST_JOBS:-2}" "${targets[@]}"
+        cmake --build "$dir" -j"${KESTRUNE_JOBS:-2}" "${targets[@]}"
 }
 
 # kst_green_box FILE: the bounding box (WxH+X+Y) of the windows' green background in a

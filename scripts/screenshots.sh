@@ -7,10 +7,10 @@ set -euo pipefail
 # shellcheck source=lib-wine.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib-wine.sh"
 
-out="${1:-$KST_ROOT/docs/screenshots}"
+out="${1:-$KESTRUNE_ROOT/docs/screenshots}"
 mkdir -p "$out"
 kst_install
-kst_build "$KST_BUILD_DIR" kestrune
+kst_build "$KESTRUNE_BUILD_DIR" kestrune
 
 work="$(mktemp -d)"
 cleanup() {
@@ -20,11 +20,11 @@ cleanup() {
 }
 trap cleanup EXIT
 kst_xvfb
-read -r screen_w screen_h <<<"${KST_DESKTOP_SIZE/x/ }"
+read -r screen_w screen_h <<<"${KESTRUNE_DESKTOP_SIZE/x/ }"
 
 # The program runs from a folder of its own, so no settings file of an earlier run is read.
 start_program() {
-    cp "$KST_BUILD_DIR/kestrune.exe" "$work/"
+    cp "$KESTRUNE_BUILD_DIR/kestrune.exe" "$work/"
     rm -f "$work/exit-code"
     (cd "$work" && wine kestrune.exe; echo $? >"$work/exit-code") &
     kst_wait_green 120 || { kst_log "MainWindow did not appear"; exit 1; }
@@ -65,7 +65,7 @@ type_into() {
 page1() { click $((5 + $1)) $((64 + $2)); }
 page2() { click $((0 + $1)) $((64 + $2)); }
 
-kst_prefix "${KST_SCREEN_WINEPREFIX:-/tmp/kestrune-wine-screens}" 96 desktop
+kst_prefix "${KESTRUNE_SCREEN_WINEPREFIX:-/tmp/kestrune-wine-screens}" 96 desktop
 start_program
 
 # 关机时间: Monday to Friday ticked.
@@ -128,6 +128,6 @@ echo "exit code after 退出: $(cat "$work/exit-code" 2>/dev/null || echo 'still
 wineserver -k 2>/dev/null || true
 
 # The same window at 144 DPI: every place and size 1.5 times the definition.
-kst_prefix "${KST_SCREEN_WINEPREFIX_144:-/tmp/kestrune-wine-screens-144}" 144 desktop
+kst_prefix "${KESTRUNE_SCREEN_WINEPREFIX_144:-/tmp/kestrune-wine-screens-144}" 144 desktop
 start_program
 shoot && save main-144dpi 581 408

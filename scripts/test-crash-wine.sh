@@ -114,9 +114,7 @@ kst_install
 echo "== building the native driver and the Windows writer in $work"
 cmake -S "$root" -B "$work/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$work/native" -j"$jobs" --target crash_driver >/dev/null
-cmake -S "$root" -B "$work/mingw" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$work/mingw" -j"$jobs" --target crash_writer crash_locker >/dev/null
+kst_build "$work/mingw" crash_writer crash_locker >/dev/null
 
 if [[ $(id -u) == 0 ]]; then
     # nobody may not be able to enter the checkout (root's home is mode 0700): the scripts and

@@ -4,10 +4,10 @@
 # its windows by tests/e2e's driver as a user would drive it.
 #   scripts/test-e2e.sh              build into build-mingw/ and run every case
 #   scripts/test-e2e.sh CASE...      run only the cases named (as in the table below)
-#   KST_BUILD_DIR=/tmp/b scripts/test-e2e.sh
-#   KST_E2E_KEEP=1 keeps the logs and the prefix of a run that passed as well
-#   KST_E2E_PREBUILT=1 runs the binaries already in the build directory, without building
-#   KST_SOAK_SECONDS=1800 KST_SOAK_TOGGLES=1000 scripts/test-e2e.sh soak
+#   KESTRUNE_BUILD_DIR=/tmp/b scripts/test-e2e.sh
+#   KESTRUNE_E2E_KEEP=1 keeps the logs and the prefix of a run that passed as well
+#   KESTRUNE_E2E_PREBUILT=1 runs the binaries already in the build directory, without building
+#   KESTRUNE_SOAK_SECONDS=1800 KESTRUNE_SOAK_TOGGLES=1000 scripts/test-e2e.sh soak
 #                    the long run: half an hour, the icon toggled a thousand times (the test
 #                    command runs it for 60 s with 50 toggles)
 # Every case starts a fresh program in a fresh session (its own wineserver); the program lies
@@ -20,7 +20,7 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib-wine.sh"
 
 # name and where the program lies: cn (a folder named in Chinese) or root (a drive's root)
-KST_E2E_CASES=(
+KESTRUNE_E2E_CASES=(
     "startup cn"
     "startup-settings cn"
     "startup-settings root"
@@ -40,6 +40,8 @@ KST_E2E_CASES=(
     "weekly-today cn"
     "weekly-not-today cn"
     "weekly-other-hour cn"
+    "weekly-restart cn"
+    "weekly-restarted cn"
     "schedule-pages cn"
     "alarm cn"
     "alarm root"
@@ -51,8 +53,8 @@ KST_E2E_CASES=(
     "settings-unwritable cn"
     "soak cn"
 )
-KST_E2E_RELAY="ExitWindowsEx;SetSystemPowerState"
-KST_E2E_TRACE="-all,+pid,+timestamp,+relay"
+KESTRUNE_E2E_RELAY="ExitWindowsEx;SetSystemPowerState"
+KESTRUNE_E2E_TRACE="-all,+pid,+timestamp,+relay"
 
 e2e_fail_reason=""
 e2e_locked="" # a folder made unwritable for the case that runs
@@ -172,14 +174,14 @@ e2e_fresh_session() {
 e2e_main() {
     local selected=("$@")
     kst_install || return 1
-    if [[ ${KST_E2E_PREBUILT:-0} != 1 ]]; then
-        kst_build "$KST_BUILD_DIR" kestrune kestrune_e2e kestrune_dummy >/dev/null || {
+    if [[ ${KESTRUNE_E2E_PREBUILT:-0} != 1 ]]; then
+        kst_build "$KESTRUNE_BUILD_DIR" kestrune kestrune_e2e kestrune_dummy >/dev/null || {
             kst_log "the cross build failed"
             return 1
         }
     fi
-    local driver="$KST_BUILD_DIR/tests/e2e/kestrune_e2e.exe"
-    local program="$KST_BUILD_DIR/kestrune.exe"
+    local driver="$KESTRUNE_BUILD_DIR/tests/e2e/kestrune_e2e.exe"
+    local program="$KESTRUNE_BUILD_DIR/kestrune.exe"
 
     local work
     work="$(mktemp -d /tmp/kestrune-e2e.XXXXXX)"
@@ -187,14 +189,14 @@ e2e_main() {
     mkdir -p "$logs"
     kst_prefix "$prefix" 96 desktop
     # Only the power calls are traced, in every process started with the trace on.
-    DISPLAY= wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d "$KST_E2E_RELAY" \
+    DISPLAY= wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d "$KESTRUNE_E2E_RELAY" \
         /f >/dev/null 2>&1
     e2e_fresh_session
     kst_xvfb || return 1
     trap '[[ -d $WINEPREFIX ]] && e2e_fresh_session; kst_xvfb_stop; e2e_unwritable "$e2e_locked" off' EXIT
 
-    local passed=0 failed=0 n=0 entry name where started
-    for entry in "${KST_E2E_CASES[@]}"; do
+    local passed=0 failed=0 n=0 entry name where started last_unixdir="" last_winexe=""
+    for entry in "${KESTRUNE_E2E_CASES[@]}"; do
         read -r name where <<<"$entry"
         if ((${#selected[@]})) && ! printf '%s\n' "${selected[@]}" | grep -qx -- "$name"; then
             continue
@@ -203,7 +205,17 @@ e2e_main() {
         local tag
         tag="$(printf '%02d-%s-%s' "$n" "$name" "$where")"
         local unixdir winexe
-        if [[ $where == root ]]; then
+        if [[ $name == weekly-restarted ]]; then
+            # The program started again in the folder of the case before, after that case's
+            # power-off ended the session.
+            if [[ -z $last_unixdir ]]; then
+                failed=$((failed + 1))
+                echo "FAIL $name: runs only right after weekly-restart"
+                continue
+            fi
+            unixdir=$last_unixdir
+            winexe=$last_winexe
+        elif [[ $where == root ]]; then
             unixdir="$work/drive-$tag"
             mkdir -p "$unixdir"
             ln -sfn "$unixdir" "$prefix/dosdevices/k:"
@@ -213,7 +225,9 @@ e2e_main() {
             mkdir -p "$unixdir"
             winexe="C:\\e2e\\$tag\\测试目录\\kestrune.exe"
         fi
-        cp "$program" "$unixdir/kestrune.exe"
+        [[ -f $unixdir/kestrune.exe ]] || cp "$program" "$unixdir/kestrune.exe"
+        last_unixdir=$unixdir
+        last_winexe=$winexe
         local limit=180
         case $name in
         settings-unwritable)
@@ -226,7 +240,7 @@ e2e_main() {
                 continue
             }
             ;;
-        soak) limit=$((${KST_SOAK_SECONDS:-60} * 2 + 180)) ;;
+        soak) limit=$((${KESTRUNE_SOAK_SECONDS:-60} * 2 + 180)) ;;
         esac
 
         e2e_fresh_session
@@ -241,7 +255,7 @@ e2e_main() {
             sampler=$!
         fi
         # A failing case leaves the screen as it stood, as a bitmap.
-        KST_E2E_SHOT="Z:${logs//\//\\}\\$tag.bmp" WINEDEBUG="$KST_E2E_TRACE" \
+        KESTRUNE_E2E_SHOT="Z:${logs//\//\\}\\$tag.bmp" WINEDEBUG="$KESTRUNE_E2E_TRACE" \
             timeout "$limit" wine "$driver" "$name" "$winexe" >"$logs/$tag.out" 2>"$logs/$tag.trace"
         if [[ -n $sampler ]]; then
             kill "$sampler" 2>/dev/null
@@ -263,7 +277,7 @@ e2e_main() {
     done
 
     e2e_fresh_session
-    if ((failed)) || [[ ${KST_E2E_KEEP:-0} == 1 ]]; then
+    if ((failed)) || [[ ${KESTRUNE_E2E_KEEP:-0} == 1 ]]; then
         echo "logs, screenshots and prefix: $work"
     else
         rm -rf "$work"

@@ -846,6 +846,35 @@ void weeklyOtherHour(const Env& env) {
     p.quit();
 }
 
+// The weekly schedule armed and saved, with a lead time of one second: at the set time it
+// powers the computer off, which ends the Wine session. The test script then starts the
+// program again in the same folder (weekly-restarted), as a user or the Startup folder would.
+void weeklyRestart(const Env& env) {
+    writeFile(dirOf(env.exe) + L"\\close.ini", profileBytes({L"[提醒时间]", L"秒=1"}));
+    Program p(env.exe);
+    const SYSTEMTIME at = armWeekly(p, true);
+    p.click(mainwin::保存);
+    HWND w = nullptr;
+    waitFor([&] { return (w = p.window(kWarningCaption)) != nullptr; },
+            (static_cast<int>(secondsOf(at) - secondsOf(localNow())) + 5) * 1000, 20);
+    expect(w != nullptr, "WarningWindow did not open at " + timeText(at));
+    const std::int64_t opened = nowMs();
+    declarePowerRequest("ExitWindowsEx 0000000c,00000000", opened, opened + 3000);
+    awaitSessionEnd(p, 10000);
+}
+
+// The program started again after its own power-off comes up with the switch on and the
+// schedule running, and does not act again on the set time that has just passed.
+void weeklyRestarted(const Env& env) {
+    Program p(env.exe);
+    p.expectText(mainwin::应用, L"关闭自动关机");
+    expect(waitFor([&] { return p.text(mainwin::标签7).rfind(L"关机时间为", 0) == 0; }, 3000),
+           "the status line does not show the set time: the schedule is not running");
+    waitFor([&] { return p.window(kWarningCaption) != nullptr; }, 4000, 50);
+    expect(!p.window(kWarningCaption), "WarningWindow opened again for the set time just passed");
+    p.quit();
+}
+
 // The two schedule pages: the countdown page with its own button and a 71-hour spin, the
 // weekly pages back with the page that was selected; a countdown out of range is ignored.
 void schedulePages(const Env& env) {
@@ -1171,15 +1200,15 @@ int envNumber(const wchar_t* name, int def) {
     return v > 0 ? v : def;
 }
 
-// The program runs for $KST_SOAK_SECONDS with its clock ticking while its icon is put into the
-// notification area and taken out again $KST_SOAK_TOGGLES times (minimise, click the icon).
+// The program runs for $KESTRUNE_SOAK_SECONDS with its clock ticking while its icon is put into the
+// notification area and taken out again $KESTRUNE_SOAK_TOGGLES times (minimise, click the icon).
 // What it holds is sampled about a hundred times. A sample may catch a paint in progress with
 // its device contexts, so single samples wander by a few objects; a leak shows as a rise of the
 // whole run instead: the lowest figure of the last quarter of the run must not pass the
 // highest of the first quarter after the warm-up (plus a page or two for the working set).
 void soak(const Env& env) {
-    const int seconds = envNumber(L"KST_SOAK_SECONDS", 60);
-    const int toggles = envNumber(L"KST_SOAK_TOGGLES", 50);
+    const int seconds = envNumber(L"KESTRUNE_SOAK_SECONDS", 60);
+    const int toggles = envNumber(L"KESTRUNE_SOAK_TOGGLES", 50);
     const int warmup = std::max(1, toggles / 20);
     const int every = std::max(1, toggles / 100);
     removeFile(dirOf(env.exe) + L"\\close.ini");
@@ -1277,6 +1306,8 @@ const Case kCases[] = {
     {"weekly-today", weeklyToday},
     {"weekly-not-today", weeklyNotToday},
     {"weekly-other-hour", weeklyOtherHour},
+    {"weekly-restart", weeklyRestart},
+    {"weekly-restarted", weeklyRestarted},
     {"schedule-pages", schedulePages},
     {"alarm", alarm},
     {"session-end", sessionEndRefused},

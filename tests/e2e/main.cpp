@@ -29,10 +29,10 @@ std::wstring scratchFolder() {
     return dir;
 }
 
-// The screen as it stood when a case failed, as a bitmap file at the path in KST_E2E_SHOT.
+// The screen as it stood when a case failed, as a bitmap file at the path in KESTRUNE_E2E_SHOT.
 void saveScreenshot() {
     wchar_t path[MAX_PATH] = {};
-    if (!GetEnvironmentVariableW(L"KST_E2E_SHOT", path, MAX_PATH)) return;
+    if (!GetEnvironmentVariableW(L"KESTRUNE_E2E_SHOT", path, MAX_PATH)) return;
     const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     HDC screen = GetDC(nullptr);
     HDC mem = CreateCompatibleDC(screen);

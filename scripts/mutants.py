@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""Seeded faults: each one-line mistake below is applied alone to a copy of the tree, the
+native suite is built and run, and the mistake must make it fail. A mistake the suite lets
+through is a survivor, and the script fails.
+
+    python3 scripts/mutants.py            every mistake
+    python3 scripts/mutants.py weekday    only those whose name contains "weekday"
+    python3 scripts/mutants.py --list     names only
+
+The copy and its build live in build/mutants (KESTRUNE_MUTANTS_DIR); KESTRUNE_JOBS sets the
+build's parallelism. Prints one line per mistake and "N passed, M failed" at the end.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+
+# name, file, [(text as it stands, the mistake)]. Each text must stand exactly once.
+MUTANTS = [
+    ("weekly time checked while the switch is off", "src/schedule/schedule.cpp",
+     [("    if (weeklySwitchOn(p)) {\n        const std::int32_t setHour",
+       "    if (true) {\n        const std::int32_t setHour")]),
+    ("countdown deadline on the wall clock", "src/schedule/schedule.cpp",
+     [("v.countdownDeadlineMs - p.platform().monotonicMs()",
+       "v.countdownDeadlineMs - static_cast<std::int64_t>(currentDateTime(p.platform()) * 864e5)"),
+      ("        p.platform().monotonicMs() + static_cast<std::int64_t>(v.remainingSeconds) * 1000;",
+       "        static_cast<std::int64_t>(currentDateTime(p.platform()) * 864e5) +"
+       " static_cast<std::int64_t>(v.remainingSeconds) * 1000;")]),
+    ("Saturday on the wrong weekday box", "src/schedule/schedule.cpp",
+     [("MainCtl::选择框5, MainCtl::选择框6};", "MainCtl::选择框5, MainCtl::选择框7};")]),
+    ("once-a-day record ignoring the set time", "src/schedule/schedule.cpp",
+     [("v.weeklyFiredDay == due->day && v.weeklyFiredHour == setHour &&",
+       "v.weeklyFiredDay == due->day && (true ||"),
+      ("                                      v.weeklyFiredSecond == setSecond;",
+       "                                      v.weeklyFiredSecond == setSecond);")]),
+    ("once-a-day record never consulted", "src/schedule/schedule.cpp",
+     [("            if (!firedAlready) {", "            if (true) {")]),
+    ("no grace for late ticks", "src/schedule/schedule.cpp",
+     [("constexpr int kWeeklyGraceSeconds = 30;", "constexpr int kWeeklyGraceSeconds = 0;")]),
+    ("grace without bound", "src/schedule/schedule.cpp",
+     [("    if (late > kWeeklyGraceSeconds) return std::nullopt;", "")]),
+    ("yesterday's set time counted on today's box", "src/schedule/schedule.cpp",
+     [("        weekday = weekday == 1 ? 7 : weekday - 1;\n", "")]),
+    ("switching off keeps the day's firing", "src/schedule/schedule.cpp",
+     [("        p.vars().weeklyFiredDay = -1;\n", "")]),
+    ("action read when the warning opens", "src/warning/warning_window.cpp",
+     [("void warningCreated(Program& p) {\n",
+       "Text openedAction;\nvoid warningCreated(Program& p) {\n    openedAction = readSetting("
+       "p.platform(), p.dirWithBackslash() + Text(kSettingsFileName), kActionSection, kActionKey,"
+       " \"\");\n"),
+      ("        const Text action =\n            readSetting(p.platform(), warningSettingsPath(p),"
+       " kActionSection, kActionKey, \"\");",
+       "        const Text action = openedAction;")]),
+    ("empty lead time read as 0", "src/warning/warning_window.cpp",
+     [("leadingNumber(lead).value_or(kDefaultLeadSeconds)", "textToInt(lead)")]),
+    ("settings folder not set at start-up", "src/app/program.cpp",
+     [("    vars_.settingsDir = dirWithBackslash();\n", "")]),
+    ("save's range check off by one", "src/settings/load_save.cpp",
+     [("minute > 59 || minute < 0 || second > 59 || second < 0",
+       "minute > 60 || minute < 0 || second > 60 || second < -1")]),
+    ("end rule counting visible windows", "src/app/program.cpp",
+     [("        if (model_.alive(static_cast<WindowKind>(k))) return;",
+       "        if (model_.visible(static_cast<WindowKind>(k))) return;")]),
+    ("Wednesday named as Friday", "src/ui/clock_line.cpp",
+     [('"\\xd0\\xc7\\xc6\\xda\\xc8\\xfd", // 星期三', '"\\xd0\\xc7\\xc6\\xda\\xce\\xe5", // 星期三')]),
+    ("'+' through the typing filter", "src/ui/model.cpp",
+     [("return (ch >= '0' && ch <= '9') || ch == '-';",
+       "return (ch >= '0' && ch <= '9') || ch == '-' || ch == '+';")]),
+    ("an open window not brought forward", "src/app/program.cpp",
+     [("        else\n            model_.frontend().activateWindow(kind);",
+       "        else\n            (void)kind;")]),
+    ("the scenario's exit code a constant", "src/platform/sim/scenario.cpp",
+     [("    if (startFailed_) return Program::kExitCannotStart;\n    if (exited_) return 0;\n"
+       "    return std::nullopt;", "    return 0;")]),
+    ("a control's place", "src/ui/definitions.cpp",
+     [(".place = {289, 181, 80, 24}", ".place = {288, 181, 80, 24}")]),
+    ("a button's caption", "src/ui/definitions.cpp",
+     [('"\\xb1\\xa3\\xb4\\xe6\\xc9\\xe8\\xd6\\xc3"', '"\\xb1\\xa3\\xb4\\xe6"')]),
+    ("the warning not topmost", "src/ui/definitions.cpp",
+     [("172, false, true, true, true,", "172, false, true, false, true,")]),
+    ("the switch not remembered", "src/schedule/schedule.cpp",
+     [("                 weeklySwitchOn(p) ? \"Y\" : \"N\");", "                 \"N\");")]),
+    ("a remembered switch ignored at start-up", "src/app/program.cpp",
+     [("        restoreWeeklySwitch(*this);\n", "")]),
+    ("a start acting on the set time just passed", "src/schedule/schedule.cpp",
+     [("        v.weeklyFiredDay = due->day;\n        v.weeklyFiredHour = setHour;\n"
+       "        v.weeklyFiredMinute = setMinute;\n        v.weeklyFiredSecond = setSecond;\n    }\n"
+       "    followSwitch(p);", "    }\n    followSwitch(p);")]),
+]
+
+
+def log(line):
+    print(line, flush=True)
+
+
+def run(cmd, cwd, quiet=True):
+    out = subprocess.DEVNULL if quiet else None
+    return subprocess.run(cmd, cwd=cwd, stdout=out, stderr=out).returncode == 0
+
+
+def copy_tree(dest):
+    files = subprocess.run(["git", "ls-files", "-co", "--exclude-standard"], cwd=ROOT,
+                           capture_output=True, text=True)
+    names = files.stdout.splitlines() if files.returncode == 0 else None
+    if names is None:  # not a git checkout: everything but the build folders
+        names = [str(p.relative_to(ROOT)) for p in ROOT.rglob("*")
+                 if p.is_file() and not p.relative_to(ROOT).parts[0].startswith("build")]
+    for name in names:
+        src, dst = ROOT / name, dest / name
+        if not src.is_file():
+            continue
+        dst.parent.mkdir(parents=True, exist_ok=True)
+        if not dst.exists() or dst.read_bytes() != src.read_bytes():
+            shutil.copy2(src, dst)
+
+
+def main(argv):
+    if "--list" in argv:
+        for name, _, _ in MUTANTS:
+            print(name)
+        return 0
+    wanted = [a for a in argv if not a.startswith("-")]
+    chosen = [m for m in MUTANTS if not wanted or any(w in m[0] for w in wanted)]
+    work = Path(os.environ.get("KESTRUNE_MUTANTS_DIR", ROOT / "build" / "mutants"))
+    jobs = os.environ.get("KESTRUNE_JOBS", str(os.cpu_count() or 2))
+    tree, build = work / "tree", work / "build"
+    tree.mkdir(parents=True, exist_ok=True)
+    copy_tree(tree)
+    # Unoptimised: each mistake recompiles one file and relinks the tests.
+    if not run(["cmake", "-S", str(tree), "-B", str(build), "-DCMAKE_BUILD_TYPE="], ROOT):
+        log("cmake failed")
+        return 1
+    build_cmd = ["cmake", "--build", str(build), "-j" + jobs]
+    # The crash test kills a writer for a minute and catches none of these mistakes.
+    test_cmd = ["ctest", "--test-dir", str(build), "-j" + jobs, "--stop-on-failure",
+                "-E", "^crash_"]
+    if not run(build_cmd, ROOT, quiet=False) or not run(test_cmd, ROOT, quiet=False):
+        log("the unchanged tree does not build or pass: nothing to compare against")
+        return 1
+
+    passed = failed = 0
+    for name, rel, edits in chosen:
+        path = tree / rel
+        original = path.read_text(encoding="utf-8")
+        text = original
+        problem = None
+        for old, new in edits:
+            if text.count(old) != 1:
+                problem = f"the text to change stands {text.count(old)} times in {rel}: {old!r}"
+                break
+            text = text.replace(old, new)
+        started = time.monotonic()
+        if problem is None:
+            path.write_text(text, encoding="utf-8")
+            try:
+                if not run(build_cmd, ROOT):
+                    problem = "does not build"
+                elif run(test_cmd, ROOT):
+                    problem = "SURVIVED: the suite passes with it"
+            finally:
+                path.write_text(original, encoding="utf-8")
+        seconds = time.monotonic() - started
+        if problem is None:
+            passed += 1
+            log(f"caught    {name} ({seconds:.0f} s)")
+        else:
+            failed += 1
+            log(f"FAILED    {name}: {problem}")
+    run(build_cmd, ROOT)  # leave the copy built as it stands
+    log(f"mutants: {passed} passed, {failed} failed")
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
