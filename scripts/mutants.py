@@ -33,10 +33,9 @@ MUTANTS = [
     ("Saturday on the wrong weekday box", "src/schedule/schedule.cpp",
      [("MainCtl::选择框5, MainCtl::选择框6};", "MainCtl::选择框5, MainCtl::选择框7};")]),
     ("once-a-day record ignoring the set time", "src/schedule/schedule.cpp",
-     [("v.weeklyFiredDay == due->day && v.weeklyFiredHour == setHour &&",
-       "v.weeklyFiredDay == due->day && (true ||"),
-      ("                                      v.weeklyFiredSecond == setSecond;",
-       "                                      v.weeklyFiredSecond == setSecond);")]),
+     [("v.weeklyFiredDay == due->day && v.weeklyFiredHour == setHour &&\n"
+       "                v.weeklyFiredMinute == setMinute && v.weeklyFiredSecond == setSecond;",
+       "v.weeklyFiredDay == due->day;")]),
     ("once-a-day record never consulted", "src/schedule/schedule.cpp",
      [("            if (!firedAlready) {", "            if (true) {")]),
     ("no grace for late ticks", "src/schedule/schedule.cpp",

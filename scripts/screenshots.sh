@@ -10,7 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib-wine.sh"
 out="${1:-$KESTRUNE_ROOT/docs/screenshots}"
 mkdir -p "$out"
 kst_install
-kst_build "$KESTRUNE_BUILD_DIR" kestrune
+kst_build "$KESTRUNE_BUILD_DIR" kestrune kestrune_e2e
 
 work="$(mktemp -d)"
 cleanup() {
@@ -53,64 +53,80 @@ key() {
     xdotool key "$@"
     sleep 0.4
 }
-# type_into X Y TEXT: replaces the text of the edit box at X, Y.
+# type_into NAME TEXT: replaces the text of an edit box of MainWindow.
 type_into() {
-    click "$1" "$2"
+    click_on "$1"
     key End
     xdotool key --repeat 8 BackSpace
-    xdotool type --delay 60 "$3"
+    xdotool type --delay 60 "$2"
     sleep 0.3
 }
-# Controls on the pages of 选择夹1 are placed relative to it (5, 64), those of 选择夹2 to (0, 64).
-page1() { click $((5 + $1)) $((64 + $2)); }
-page2() { click $((0 + $1)) $((64 + $2)); }
+# The controls' places in their window's client area, as the end-to-end driver knows them:
+# place[WINDOW/NAME]="X Y W H".
+declare -A place
+load_places() {
+    local window name x y w h
+    while read -r window name x y w h; do
+        place[$window/$name]="$x $y $w $h"
+    done < <(wine "$KESTRUNE_BUILD_DIR/tests/e2e/kestrune_e2e.exe" places | tr -d '\r')
+}
+# at WINDOW/NAME [DX DY]: the point that far into the control, its centre by default.
+at() {
+    local x y w h
+    read -r x y w h <<<"${place[$1]:?no control $1}"
+    echo $((x + ${2:-$((w / 2))})) $((y + ${3:-$((h / 2))}))
+}
+# click_on NAME [DX DY]: a click on a control of MainWindow.
+click_on() { click $(at "main/$1" "${@:2}"); }
 
 kst_prefix "${KESTRUNE_SCREEN_WINEPREFIX:-/tmp/kestrune-wine-screens}" 96 desktop
+load_places
 start_program
 
 # 关机时间: Monday to Friday ticked.
-for x in 8 84 160 236 304; do page1 $((x + 8)) $((29 + 12)); done
+for box in 选择框1 选择框2 选择框3 选择框4 选择框5; do click_on "$box" 8; done
 shoot && save main-page0 387 272
 # The other pages from the keyboard: the first tab takes the focus, the arrows move on.
-click 25 74
+click_on 选择夹1 20 10
 key Right && shoot && save main-page1 387 272
 key Right
-page1 $((131 + 20)) $((30 + 10)) && xdotool type --delay 60 "example.exe"
+click_on 编辑框_进程编辑框 && xdotool type --delay 60 "example.exe"
 shoot && save main-page2 387 272
 
 # 定时提醒闹钟: an alarm for the current minute, so it rings at the next tick.
-click 25 74 && key Right Right Right
+click_on 选择夹1 20 10 && key Right Right Right
 (($(date +%-S) < 50)) || sleep 12
-type_into $((5 + 120 + 8)) $((64 + 26 + 10)) "$(date +%H)"
-type_into $((5 + 155 + 8)) $((64 + 26 + 10)) "$(date +%M)"
-type_into $((5 + 191 + 8)) $((64 + 26 + 10)) "00"
-page1 $((5 + 100)) $((49 + 20)) && xdotool type --delay 80 "Backup before leaving"
+type_into 编辑框7 "$(date +%H)"
+type_into 编辑框6 "$(date +%M)"
+type_into 编辑框5 "00"
+click_on 编辑框8 100 20 && xdotool type --delay 80 "Backup before leaving"
 shoot && save main-page3 387 272
-click $((308 + 34)) $((65 + 9)) # 定时保存
+click_on 按钮_定时保存
 sleep 2.5
 shoot && save alarm 276 206
 key Escape # Esc closes AlarmWindow
 
 # Countdown mode, 1 minute 30 seconds entered.
-click 10 36
-type_into $((64 + 20)) $((64 + 80 + 12)) "0"
-type_into $((139 + 20)) $((64 + 80 + 12)) "1"
-type_into $((216 + 20)) $((64 + 80 + 12)) "30"
+click_on 单选框_倒计时 10 12
+type_into 时 "0"
+type_into 分 "1"
+type_into 秒 "30"
 shoot && save main-countdown 387 272
 
 # A countdown under a minute opens WarningWindow at the next tick.
-type_into $((139 + 20)) $((64 + 80 + 12)) "0"
-click $((289 + 40)) $((181 + 12)) # 开始倒计时
+type_into 分 "0"
+click_on 确定按钮
 sleep 3.5
 shoot && save warning 242 172
-# 放弃关机, at its place in WarningWindow's client area.
+# 放弃关机, in WarningWindow's client area.
 read -r _ _ wx wy <<<"$(convert "$work/screen.png" -crop "242x172+$(((screen_w - 242) / 2))+$(((screen_h - 172) / 2))" \
     +repage -fill black +opaque '#80E000' -trim -format '%w %h %[fx:page.x] %[fx:page.y]' info:)"
-xdotool mousemove $(((screen_w - 242) / 2 + wx + 130 + 44)) $(((screen_h - 172) / 2 + wy + 88 + 12)) click 1
+read -r bx by <<<"$(at warning/按钮2)"
+xdotool mousemove $(((screen_w - 242) / 2 + wx + bx)) $(((screen_h - 172) / 2 + wy + by)) click 1
 sleep 1
 
 # Alt+F4 puts MainWindow into the notification area; the tip shows under the mouse.
-click 200 10
+click 200 10 # a free spot beside the clock line
 key alt+F4
 xdotool mousemove $((screen_w - 11)) $((screen_h - 11))
 sleep 2.5
@@ -122,7 +138,7 @@ echo "$out/tray.png"
 # A click on the icon brings it back; 退出 ends the program.
 xdotool click 1
 sleep 1.5
-click $((288 + 40)) $((213 + 12))
+click_on 按钮1
 for _ in $(seq 40); do [[ -f "$work/exit-code" ]] && break; sleep 0.5; done
 echo "exit code after 退出: $(cat "$work/exit-code" 2>/dev/null || echo 'still running')"
 wineserver -k 2>/dev/null || true

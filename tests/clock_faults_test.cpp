@@ -130,12 +130,12 @@ TEST(WeeklyGrace, TheFirstTickAtOrAfterTheSetTimeFiresWithinHalfAMinute) {
          4000, "21:01:00"},
         {"a stall longer than the grace", 7, 21, 0, 0, 500, "选择框1", "21", "00", "30", 28'600,
          40'000, ""},
-        {"a stall into the next hour", 7, 21, 59, 0, 500, "选择框1", "21", "59", "58", 57'000,
-         4000, "22:00:01"},
+        {"a stall into the next hour", 7, 21, 59, 0, 500, "选择框1", "21", "59", "58", 57'000, 4000,
+         "22:00:01"},
         {"a stall past midnight fires for the day of the set time", 7, 23, 59, 0, 500, "选择框1",
          "23", "59", "50", 49'000, 15'000, "00:00:04"},
-        {"the next day's box does not count for it", 7, 23, 59, 0, 500, "选择框2", "23", "59",
-         "50", 49'000, 15'000, ""},
+        {"the next day's box does not count for it", 7, 23, 59, 0, 500, "选择框2", "23", "59", "50",
+         49'000, 15'000, ""},
     };
     for (const auto& c : cases) {
         sim::Scenario s;

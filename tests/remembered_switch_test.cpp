@@ -88,10 +88,10 @@ TEST_F(RememberedSwitch, SwitchingOffIsRememberedAndASaveLeavesTheSectionAlone) 
     first->click("保存");
     end(*first);
     // The save writes the same lines as without the switch, after the switch's own section.
-    EXPECT_EQ(file, iniLines({"[自动关机]", "开启=N", "[关机列表]", "星期一=Y", "星期二=Y",
-                              "星期三=Y", "星期四=Y", "星期五=Y", "星期六=N", "星期日=N",
-                              "[关机操作]", "关机方式=1", "[关机时间]", "小时=21", "分钟=0",
-                              "秒=0", "[提醒时间]", "秒=10"}));
+    EXPECT_EQ(file,
+              iniLines({"[自动关机]", "开启=N", "[关机列表]", "星期一=Y", "星期二=Y", "星期三=Y",
+                        "星期四=Y", "星期五=Y", "星期六=N", "星期日=N", "[关机操作]", "关机方式=1",
+                        "[关机时间]", "小时=21", "分钟=0", "秒=0", "[提醒时间]", "秒=10"}));
     auto next = run(7, 20, 0, 0);
     EXPECT_EQ(next->caption("应用"), gbk("开启自动关机"));
     next->advance(3600);

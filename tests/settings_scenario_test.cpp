@@ -51,9 +51,9 @@ TEST(SettingsRange, OnlyTimesOfTheDayAreSaved) {
         const char *h, *m, *sec;
         bool saved;
     } cases[] = {
-        {"0", "0", "0", true},    {"23", "59", "59", true}, {"24", "0", "0", false},
-        {"-1", "0", "0", false},  {"0", "60", "0", false},  {"0", "-1", "0", false},
-        {"0", "0", "60", false},  {"0", "0", "-1", false},
+        {"0", "0", "0", true},   {"23", "59", "59", true}, {"24", "0", "0", false},
+        {"-1", "0", "0", false}, {"0", "60", "0", false},  {"0", "-1", "0", false},
+        {"0", "0", "60", false}, {"0", "0", "-1", false},
     };
     for (const auto& c : cases) {
         sim::Scenario t;
@@ -64,8 +64,10 @@ TEST(SettingsRange, OnlyTimesOfTheDayAreSaved) {
         t.click("保存");
         const std::string file = t.os().readHostFile(kIni).value_or("");
         const std::string time = c.saved ? gbk("[关机时间]\r\n小时=") + c.h : gbk("[关机时间]");
-        EXPECT_EQ(t.os().messageBoxes.size(), c.saved ? 0u : 1u) << c.h << ":" << c.m << ":" << c.sec;
-        EXPECT_EQ(file.find(time) != std::string::npos, c.saved) << c.h << ":" << c.m << ":" << c.sec;
+        EXPECT_EQ(t.os().messageBoxes.size(), c.saved ? 0u : 1u)
+            << c.h << ":" << c.m << ":" << c.sec;
+        EXPECT_EQ(file.find(time) != std::string::npos, c.saved)
+            << c.h << ":" << c.m << ":" << c.sec;
     }
 }
 

@@ -97,8 +97,8 @@ TEST_F(Warning, TheSavedLeadTimeDecidesTheTickThatActs) {
     const struct {
         const char* line;
         int ticks;
-    } cases[] = {{"秒=1", 1}, {"秒=0", 1}, {"秒=-5", 1}, {"秒=abc", 30}, {"秒=", 30}, {"秒= ", 30},
-                 {"秒=7s", 7}, {"秒=-", 30}};
+    } cases[] = {{"秒=1", 1}, {"秒=0", 1},  {"秒=-5", 1}, {"秒=abc", 30},
+                 {"秒=", 30}, {"秒= ", 30}, {"秒=7s", 7}, {"秒=-", 30}};
     for (const auto& c : cases) {
         sim::Scenario t;
         t.os().writeHostFile(kIni, iniLines({"[提醒时间]", c.line, "[关机操作]", "关机方式=3"}));

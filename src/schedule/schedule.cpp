@@ -15,8 +15,8 @@ constexpr std::string_view kSwitchOn =
 constexpr std::string_view kSwitchOff =
     "\xbf\xaa\xc6\xf4\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa"; // 开启自动关机
 constexpr std::string_view kNoEvent = "\xce\xde\xb9\xd8\xbb\xfa\xca\xc2\xbc\xfe"; // 无关机事件
-constexpr std::string_view kSwitchSection = "\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa"; // 自动关机
-constexpr std::string_view kSwitchKey = "\xbf\xaa\xc6\xf4";                     // 开启
+constexpr std::string_view kSwitchSection = "\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa";   // 自动关机
+constexpr std::string_view kSwitchKey = "\xbf\xaa\xc6\xf4";                       // 开启
 
 // The weekday boxes by weekday number (1 = Sunday ... 7 = Saturday).
 constexpr MainCtl kDayBox[8] = {MainCtl::选择框7, MainCtl::选择框7, MainCtl::选择框1,
@@ -58,7 +58,8 @@ std::optional<DueSetTime> dueSetTime(DateTime now, std::int32_t hour, std::int32
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second > 59) return std::nullopt;
     if (second < 0) second = 0;
     const DateFields f = fieldsOf(now);
-    std::int32_t late = (f.hour * 3600 + f.minute * 60 + f.second) - (hour * 3600 + minute * 60 + second);
+    std::int32_t late =
+        (f.hour * 3600 + f.minute * 60 + f.second) - (hour * 3600 + minute * 60 + second);
     std::int64_t day = calendarDay(now);
     int weekday = f.weekday;
     if (late < 0) { // the set time of yesterday, just before midnight
@@ -99,9 +100,9 @@ void shutdownTick(Program& p) {
         const std::int32_t setSecond = textToInt(m.text(MainCtl::编辑框3));
         const auto due = dueSetTime(currentDateTime(p.platform()), setHour, setMinute, setSecond);
         if (due && dayTicked(p, due->weekday)) {
-            const bool firedAlready = v.weeklyFiredDay == due->day && v.weeklyFiredHour == setHour &&
-                                      v.weeklyFiredMinute == setMinute &&
-                                      v.weeklyFiredSecond == setSecond;
+            const bool firedAlready =
+                v.weeklyFiredDay == due->day && v.weeklyFiredHour == setHour &&
+                v.weeklyFiredMinute == setMinute && v.weeklyFiredSecond == setSecond;
             if (!firedAlready) {
                 v.weeklyFiredDay = due->day;
                 v.weeklyFiredHour = setHour;
@@ -156,9 +157,9 @@ void weeklySwitch(Program& p) {
 
 void restoreWeeklySwitch(Program& p) {
     ui::Model& m = p.model();
-    if (weeklySwitchOn(p) ||
-        sameText(readSetting(p.platform(), settingsPath(p), kSwitchSection, kSwitchKey, ""), "Y") != 0)
-        return;
+    const Text remembered =
+        readSetting(p.platform(), settingsPath(p), kSwitchSection, kSwitchKey, "");
+    if (weeklySwitchOn(p) || sameText(remembered, "Y") != 0) return;
     m.setCaption(MainCtl::应用, Text(kSwitchOn));
     // A set time that came before the start is not acted on: the program may be starting right
     // after the action that set time caused.

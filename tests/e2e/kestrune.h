@@ -87,6 +87,49 @@ inline constexpr Control 按钮1{"按钮1", L"Button", On::Window, {200, 8, 56, 
 inline constexpr Control 编辑框1{"编辑框1", L"Edit", On::Window, {8, 46, 254, 122}};
 } // namespace alarmwin
 
+// Every control of each window, for the tools that place the mouse by a control's name.
+inline constexpr const Control* kMainControls[] = {&mainwin::单选框_指定时间,
+                                                   &mainwin::单选框_倒计时,
+                                                   &mainwin::标签2,
+                                                   &mainwin::按钮_定时保存,
+                                                   &mainwin::选择夹1,
+                                                   &mainwin::选择夹2,
+                                                   &mainwin::标签7,
+                                                   &mainwin::保存,
+                                                   &mainwin::确定按钮,
+                                                   &mainwin::应用,
+                                                   &mainwin::标签5,
+                                                   &mainwin::按钮_隐藏,
+                                                   &mainwin::按钮1,
+                                                   &mainwin::选择框1,
+                                                   &mainwin::选择框2,
+                                                   &mainwin::选择框3,
+                                                   &mainwin::选择框4,
+                                                   &mainwin::选择框5,
+                                                   &mainwin::选择框6,
+                                                   &mainwin::选择框7,
+                                                   &mainwin::标签1,
+                                                   &mainwin::编辑框1,
+                                                   &mainwin::编辑框2,
+                                                   &mainwin::编辑框3,
+                                                   &mainwin::单选框1,
+                                                   &mainwin::单选框2,
+                                                   &mainwin::单选框3,
+                                                   &mainwin::编辑框4,
+                                                   &mainwin::编辑框_进程编辑框,
+                                                   &mainwin::按钮_进程名保存,
+                                                   &mainwin::编辑框7,
+                                                   &mainwin::编辑框6,
+                                                   &mainwin::编辑框5,
+                                                   &mainwin::编辑框8,
+                                                   &mainwin::时,
+                                                   &mainwin::分,
+                                                   &mainwin::秒};
+inline constexpr const Control* kWarningControls[] = {&warnwin::标签1, &warnwin::标签2,
+                                                      &warnwin::按钮1, &warnwin::按钮2};
+inline constexpr const Control* kAlarmControls[] = {&alarmwin::标签1, &alarmwin::按钮1,
+                                                    &alarmwin::编辑框1};
+
 // The screen the program centres on: the Wine desktop.
 SIZE screenSize();
 // Where a window of that outer size stands when centred on the screen.

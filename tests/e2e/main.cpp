@@ -2,6 +2,8 @@
 // kestrune_e2e.exe desktop: waits until the Wine desktop with its taskbar is up.
 // kestrune_e2e.exe list: prints the case names.
 // kestrune_e2e.exe icons: prints the icons of the notification area (a diagnostic).
+// kestrune_e2e.exe places: prints "WINDOW NAME X Y W H" for every control, its place in its
+// window's client area at 96 DPI (for scripts that place the mouse, such as the screenshots).
 //
 // Lines starting with "@" are for the harness: "@pid" names the program's process, "@power"
 // the one power request the program must make, "@await-end" says the driver now waits for the
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "cases.h"
@@ -107,6 +110,24 @@ int wmain(int argc, wchar_t** argv) {
             std::snprintf(buf, sizeof buf, "(%ld,%ld)-(%ld,%ld) ", i.rect.left, i.rect.top,
                           i.rect.right, i.rect.bottom);
             e2e::say(buf + e2e::utf8(e2e::kst::trayTip(i)));
+        }
+        return 0;
+    }
+    if (argc >= 2 && std::wstring(argv[1]) == L"places") {
+        using namespace e2e::kst;
+        const std::pair<const char*, std::span<const Control* const>> windows[] = {
+            {"main", kMainControls}, {"warning", kWarningControls}, {"alarm", kAlarmControls}};
+        for (const auto& [window, controls] : windows) {
+            for (const Control* c : controls) {
+                // Pages lie inside their tab control's place.
+                const Place tab = c->on == On::Tab1   ? mainwin::选择夹1.place
+                                  : c->on == On::Tab2 ? mainwin::选择夹2.place
+                                                      : Place{0, 0, 0, 0};
+                char buf[64];
+                std::snprintf(buf, sizeof buf, " %d %d %d %d", tab.x + c->place.x,
+                              tab.y + c->place.y, c->place.w, c->place.h);
+                e2e::say(std::string(window) + " " + c->name + buf);
+            }
         }
         return 0;
     }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <random>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <system_error>
 
