@@ -868,7 +868,14 @@ void weeklyRestart(const Env& env) {
 void weeklyRestarted(const Env& env) {
     Program p(env.exe);
     p.expectText(mainwin::应用, L"关闭自动关机");
-    expect(waitFor([&] { return p.text(mainwin::标签7).rfind(L"关机时间为", 0) == 0; }, 3000),
+    const std::wstring status = L"关机时间为";
+    std::wstring seen;
+    expect(waitFor(
+               [&] {
+                   seen = p.text(mainwin::标签7);
+                   return seen.substr(0, status.size()) == status;
+               },
+               3000),
            "the status line does not show the set time: the schedule is not running");
     waitFor([&] { return p.window(kWarningCaption) != nullptr; }, 4000, 50);
     expect(!p.window(kWarningCaption), "WarningWindow opened again for the set time just passed");

@@ -120,9 +120,9 @@ int wmain(int argc, wchar_t** argv) {
         for (const auto& [window, controls] : windows) {
             for (const Control* c : controls) {
                 // Pages lie inside their tab control's place.
-                const Place tab = c->on == On::Tab1   ? mainwin::选择夹1.place
-                                  : c->on == On::Tab2 ? mainwin::选择夹2.place
-                                                      : Place{0, 0, 0, 0};
+                const e2e::Place tab = c->on == On::Tab1   ? mainwin::选择夹1.place
+                                       : c->on == On::Tab2 ? mainwin::选择夹2.place
+                                                           : e2e::Place{0, 0, 0, 0};
                 char buf[64];
                 std::snprintf(buf, sizeof buf, " %d %d %d %d", tab.x + c->place.x,
                               tab.y + c->place.y, c->place.w, c->place.h);
