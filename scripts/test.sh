@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine (as root) and runs every test:
+#   - every GBK literal's comment shows its bytes (tools/gbk_literal.py --check);
 #   - the core's unit and scenario tests, natively;
 #   - the same under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   - the seeded faults: each must make the native suite fail (scripts/mutants.py);
@@ -37,6 +38,7 @@ native() { # build dir, extra cmake args...
         ctest --test-dir "$dir" -j"$(nproc 2>/dev/null || echo 2)" --output-on-failure
 }
 
+stage "GBK literals shown by their comments" python3 tools/gbk_literal.py --check
 stage "native" native build/native
 stage "sanitizers" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     native build/sanitize -DKESTRUNE_SANITIZE=ON
