@@ -1,4 +1,6 @@
 // Saving MainWindow's settings to close.ini and loading them back, as a user does.
+#include <functional>
+
 #include "support/run.h"
 
 namespace kestrune::test {
@@ -164,7 +166,7 @@ TEST_F(Settings, AFailedSaveLeavesTheFileIntactAndALaterSaveWorks) {
         if (fault == 3) s.os().readOnlyFolders.insert("D:\\Tools\\Clock");
         s.click("保存");
         EXPECT_EQ(file(), before) << fault;
-        EXPECT_TRUE(s.os().messageBoxes.empty());
+        EXPECT_EQ(s.os().messageBoxes.size(), fault + 1u); // each failed save says so once
         s.os().readOnlyFiles.clear();
         s.os().readOnlyFolders.clear();
     }
@@ -176,6 +178,79 @@ TEST_F(Settings, AFailedSaveLeavesTheFileIntactAndALaterSaveWorks) {
     EXPECT_EQ(file(), before);
     s.click("保存");
     EXPECT_NE(file().find(gbk("秒=40")), std::string::npos);
+}
+
+// A save the user asked for that cannot be written says so in one box naming the file, after
+// every key was tried; a later save that works says nothing.
+TEST(SaveFailures, EachFailedSaveIsToldOnceNamingTheFile) {
+    const std::string settingsFailed = gbk("设置未能保存到文件：\r\n") + kIni;
+    const std::string recordFailed = gbk("设置未能保存到文件：\r\nD:\\Tools\\Clock\\进程");
+    struct Case {
+        const char* what;
+        const char* button;
+        std::function<void(sim::SimPlatform&, bool)> fault;
+        const std::string& text;
+    };
+    const Case cases[] = {
+        {"settings, rename refused", "保存",
+         [](sim::SimPlatform& os, bool on) { os.renameFails = on; }, settingsFailed},
+        {"settings, disk full", "保存", [](sim::SimPlatform& os, bool on) { os.diskFull = on; },
+         settingsFailed},
+        {"settings, file locked", "保存",
+         [](sim::SimPlatform& os, bool on) {
+             if (on)
+                 os.lockedFiles.insert(kIni);
+             else
+                 os.lockedFiles.clear();
+         },
+         settingsFailed},
+        {"settings, folder read-only", "保存",
+         [](sim::SimPlatform& os, bool on) {
+             if (on)
+                 os.readOnlyFolders.insert("D:\\Tools\\Clock");
+             else
+                 os.readOnlyFolders.clear();
+         },
+         settingsFailed},
+        {"process name, folder read-only", "按钮_进程名保存",
+         [](sim::SimPlatform& os, bool on) {
+             if (on)
+                 os.readOnlyFolders.insert("D:\\Tools\\Clock");
+             else
+                 os.readOnlyFolders.clear();
+         },
+         recordFailed},
+        {"process name, disk full", "按钮_进程名保存",
+         [](sim::SimPlatform& os, bool on) { os.diskFull = on; }, recordFailed},
+    };
+    for (const Case& c : cases) {
+        sim::Scenario s;
+        s.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=12"}));
+        ASSERT_TRUE(s.start());
+        s.paste("编辑框4", "40");
+        s.paste("编辑框_进程编辑框", "a.exe");
+        c.fault(s.os(), true);
+        s.click(c.button);
+        ASSERT_EQ(s.os().messageBoxes.size(), 1u) << c.what;
+        EXPECT_EQ(s.os().messageBoxes[0].text, c.text) << c.what;
+        EXPECT_EQ(s.os().messageBoxes[0].caption, gbk("信息：")) << c.what;
+        c.fault(s.os(), false);
+        s.click(c.button);
+        EXPECT_EQ(s.os().messageBoxes.size(), 1u) << c.what << ": a save that works says nothing";
+    }
+}
+
+// With a time out of range as well, the time's message comes first and the failure after it.
+TEST(SaveFailures, AnInvalidTimeAndAFailedWriteGiveBothMessagesInOrder) {
+    sim::Scenario s;
+    ASSERT_TRUE(s.start());
+    s.paste("编辑框1", "24");
+    s.os().diskFull = true;
+    s.click("保存");
+    ASSERT_EQ(s.os().messageBoxes.size(), 2u);
+    EXPECT_EQ(s.os().messageBoxes[0].text, gbk("时间输入格式不正确，请重新输入"));
+    EXPECT_EQ(s.os().messageBoxes[1].text, gbk("设置未能保存到文件：\r\n") + kIni);
+    EXPECT_FALSE(s.os().readHostFile(kIni).has_value());
 }
 
 TEST(SettingsPaths, ADriveRootProgramUsesTheRootsFile) {
