@@ -53,7 +53,8 @@ TEST_F(Schedule, AWeekOfWorkdaysFiresOnceOnEachAtTheSetSecond) {
                 s.click("按钮2", kWarning); // given up: no restart that day
             } else {
                 s.advance(30);
-                EXPECT_EQ(s.os().callsStartingWith("ExitWindowsEx").back(), "ExitWindowsEx 6 0");
+                EXPECT_EQ(s.os().callsStartingWith("ExitWindowsEx").back(),
+                          "ExitWindowsEx 6 80000000");
                 s.click("按钮2", kWarning);
             }
         }

@@ -21,7 +21,8 @@ class FilesOnlyPlatform : public Platform {
     std::uint32_t lastError() override { return 0; }
     void closeHandle(OsHandle) override {}
     bool exitWindowsEx(std::uint32_t, std::uint32_t) override { return false; }
-    bool setSystemPowerState(bool, bool) override { return false; }
+    bool setSuspendState(bool, bool) override { return false; }
+    void keepSystemAwake(bool) override {}
     std::uint32_t currentProcessId() override { return 1; }
     OsHandle findWindowByTitle(const Text&) override { return 0; }
     std::uint32_t windowProcessId(OsHandle) override { return 0; }

@@ -61,7 +61,11 @@ class Platform {
     virtual std::uint32_t lastError() = 0;
     virtual void closeHandle(OsHandle h) = 0;
     virtual bool exitWindowsEx(std::uint32_t flags, std::uint32_t reason) = 0;
-    virtual bool setSystemPowerState(bool suspend, bool force) = 0;
+    // Sleep (hibernate false) or hibernate; returns when the computer is awake again.
+    virtual bool setSuspendState(bool hibernate, bool force) = 0;
+    // While on, the computer does not go to sleep on its own (the display may still turn
+    // off); off lets it again.
+    virtual void keepSystemAwake(bool on) = 0;
 
     // Processes.
     virtual std::uint32_t currentProcessId() = 0;

@@ -10,9 +10,9 @@ namespace kestrune {
 namespace {
 
 constexpr std::string_view kLeftPrefix = "\xca\xa3\xd3\xe0\xca\xb1\xbc\xe4\xa3\xba"; // 剩余时间：
-constexpr std::string_view
-    kClosePrefix = "\xb1\xbe\xbb\xfaP2P\xcf\xc2\xd4\xd8\xbe\xe0\xc0\xeb\xb9\xd8\xb1\xd5\xbb\xb9\xd3"
-                   "\xd0\xa3\xba";                     // 本机P2P下载距离关闭还有：
+constexpr std::string_view kClosePrefix =
+    "\xb1\xbe\xbb\xfaP2P\xcf\xc2\xd4\xd8\xbe\xe0\xc0\xeb\xb9\xd8\xb1\xd5\xbb\xb9\xd3"
+    "\xd0\xa3\xba";                                    // 本机P2P下载距离关闭还有：
 constexpr std::string_view kSecondSuffix = "\xc3\xeb"; // 秒
 constexpr std::string_view kLeadSection = "\xcc\xe1\xd0\xd1\xca\xb1\xbc\xe4";   // 提醒时间
 constexpr std::string_view kLeadKey = "\xc3\xeb";                               // 秒
@@ -60,7 +60,11 @@ void warningTick(Program& p) {
             readSetting(p.platform(), warningSettingsPath(p), kActionSection, kActionKey, "");
         // No saved action means the one the settings page shows by default: power off.
         const std::int32_t code = action.empty() ? 1 : textToInt(action);
-        performPowerAction(p.platform(), code, true);
+        const bool acted = performPowerAction(p.platform(), code, true);
+        // Sleep and hibernate return when the computer is awake again, and a failed action
+        // leaves nothing to wait for: an open warning would swallow the next schedule's
+        // firing (opening an open window only brings it forward), so it closes.
+        if (!acted || code == 4 || code == 5) p.destroyWindow(WindowKind::Warning);
     }
 }
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <random>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <system_error>
 
@@ -45,6 +46,13 @@ std::string hex(std::uint64_t v) {
     std::ostringstream s;
     s << v;
     return s.str();
+}
+
+// A flags word as Windows documents it: eight hexadecimal digits.
+std::string hexWord(std::uint32_t v) {
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08x", static_cast<unsigned>(v));
+    return buf;
 }
 
 } // namespace
@@ -294,14 +302,21 @@ void SimPlatform::closeHandle(OsHandle) {
 }
 
 bool SimPlatform::exitWindowsEx(std::uint32_t flags, std::uint32_t reason) {
-    calls.push_back("ExitWindowsEx " + hex(flags) + " " + hex(reason));
-    return true;
+    calls.push_back("ExitWindowsEx " + hex(flags) + " " + hexWord(reason));
+    return !powerCallFails;
 }
 
-bool SimPlatform::setSystemPowerState(bool suspend, bool force) {
-    calls.push_back(std::string("SetSystemPowerState ") + (suspend ? "1" : "0") + " " +
-                    (force ? "1" : "0"));
-    return true;
+// As the call is made: hibernate, force, wake events disabled (always 0).
+bool SimPlatform::setSuspendState(bool hibernate, bool force) {
+    calls.push_back(std::string("SetSuspendState ") + (hibernate ? "1" : "0") + " " +
+                    (force ? "1" : "0") + " 0");
+    return !powerCallFails;
+}
+
+// As the call is made: ES_CONTINUOUS | ES_SYSTEM_REQUIRED, or ES_CONTINUOUS alone.
+void SimPlatform::keepSystemAwake(bool on) {
+    calls.push_back(on ? "SetThreadExecutionState 80000001" : "SetThreadExecutionState 80000000");
+    keptAwake = on;
 }
 
 // ---- processes ----

@@ -31,7 +31,8 @@ class Win32Platform final : public Platform {
     std::uint32_t lastError() override;
     void closeHandle(OsHandle h) override;
     bool exitWindowsEx(std::uint32_t flags, std::uint32_t reason) override;
-    bool setSystemPowerState(bool suspend, bool force) override;
+    bool setSuspendState(bool hibernate, bool force) override;
+    void keepSystemAwake(bool on) override;
 
     std::uint32_t currentProcessId() override;
     OsHandle findWindowByTitle(const Text& title) override;
