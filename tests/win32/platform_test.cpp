@@ -177,6 +177,17 @@ TEST(PlatformServices, ShutdownPrivilegeSteps) {
     platform.closeHandle(token);
 }
 
+// The request belongs to the calling thread; what Windows holds for it is the state the next
+// call reports as the previous one.
+TEST(PlatformServices, KeepingTheSystemAwakeSetsAndClearsTheThreadsRequest) {
+    win32::Win32Platform platform;
+    platform.keepSystemAwake(true);
+    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED),
+              static_cast<EXECUTION_STATE>(ES_CONTINUOUS | ES_SYSTEM_REQUIRED));
+    platform.keepSystemAwake(false);
+    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), static_cast<EXECUTION_STATE>(ES_CONTINUOUS));
+}
+
 // A second copy of this program that only waits, to be found and ended by name and title.
 TEST(PlatformServices, DISABLED_Sleeper) {
     Sleep(60000);
