@@ -1,4 +1,5 @@
 // Saving MainWindow's settings to close.ini and loading them back, as a user does.
+#include <algorithm>
 #include <functional>
 
 #include "support/run.h"
@@ -251,6 +252,24 @@ TEST(SaveFailures, AnInvalidTimeAndAFailedWriteGiveBothMessagesInOrder) {
     EXPECT_EQ(s.os().messageBoxes[0].text, gbk("时间输入格式不正确，请重新输入"));
     EXPECT_EQ(s.os().messageBoxes[1].text, gbk("设置未能保存到文件：\r\n") + kIni);
     EXPECT_FALSE(s.os().readHostFile(kIni).has_value());
+}
+
+// Leftovers of saves killed mid-way are looked for beside the settings file at every start,
+// before anything else touches the file.
+TEST(SettingsPaths, StartUpRemovesLeftoversOfInterruptedSavesBesideTheSettingsFile) {
+    for (const auto& [module, ini] : {std::pair{"D:\\Tools\\Clock\\kestrune.exe", kIni},
+                                      std::pair{"E:\\kestrune.exe", "E:\\close.ini"}}) {
+        sim::Scenario s;
+        s.os().module = module;
+        s.os().writeHostFile(ini, iniLines({"[提醒时间]", "秒=44"}));
+        ASSERT_TRUE(s.start());
+        const auto removals = s.os().callsStartingWith("RemoveReplaceLeftovers");
+        EXPECT_EQ(removals, std::vector<std::string>{"RemoveReplaceLeftovers " + std::string(ini)});
+        const auto first = std::find_if(s.os().calls.begin(), s.os().calls.end(),
+                                        [&](auto& c) { return c.find(ini) != std::string::npos; });
+        ASSERT_NE(first, s.os().calls.end());
+        EXPECT_EQ(*first, removals.front()) << "the file was touched before";
+    }
 }
 
 TEST(SettingsPaths, ADriveRootProgramUsesTheRootsFile) {

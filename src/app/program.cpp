@@ -17,6 +17,9 @@ bool Program::start() {
     // Saves and loads always name the program folder's close.ini, never a bare file name
     // that the profile functions would look for elsewhere.
     vars_.settingsDir = dirWithBackslash();
+    // A save killed mid-way left its temporary file beside close.ini; nothing else would
+    // ever remove it.
+    platform_.removeReplaceLeftovers(settingsPath(*this));
 
     if (!model_.create(WindowKind::Main)) return false;
     mainCreated(*this);

@@ -12,6 +12,7 @@ class FilesOnlyPlatform : public Platform {
     std::int64_t monotonicMs() override { return 0; }
     Text modulePath() override { return {}; }
     void setCurrentDirectory(const Text&) override {}
+    void removeReplaceLeftovers(const Text&) override {}
     bool writeRecord(const Text&, const std::string&) override { return false; }
     void messageBox(const Text&, const Text&) override {}
     int versionPlatformId() override { return 2; }

@@ -45,6 +45,9 @@ class Platform {
     // Replaces the file's whole content atomically: the file is either as before or as
     // given, never half-written. False, with the old file intact, on any failure.
     virtual bool replaceFile(const Text& path, const std::string& content) = 0;
+    // Removes the temporary files that replaceFile left beside the file when a process was
+    // killed while saving it: only names replaceFile makes, of processes no longer running.
+    virtual void removeReplaceLeftovers(const Text& path) = 0;
     // Creates or empties the file, opened without sharing, and writes the bytes.
     virtual bool writeRecord(const Text& path, const std::string& content) = 0;
 

@@ -132,6 +132,52 @@ TEST_F(Files, AReplaceWaitsOutABriefReaderAndGivesUpOnALongOne) {
     EXPECT_EQ(filesInDir(), 1);
 }
 
+// Only the temporary files a killed save left are removed: exactly the names the replace makes,
+// of processes that no longer run. Everything else beside them stays.
+TEST_F(Files, LeftoversOfKilledSavesAreRemovedAndNothingElse) {
+    DWORD running = 0; // another process that runs: its save may be under way
+    const auto snapshot = platform.processSnapshot();
+    ASSERT_TRUE(snapshot);
+    for (const ProcessEntry& e : *snapshot)
+        if (e.pid != GetCurrentProcessId() && e.pid != 0) running = e.pid;
+    ASSERT_NE(running, 0u);
+    const std::string self = std::to_string(GetCurrentProcessId());
+    const Text name = gbk("关机.ini");
+    struct Entry {
+        Text name;
+        bool removed;
+        bool folder = false;
+    };
+    const Entry entries[] = {
+        {name + ".~4000000000-0.tmp", true},
+        {name + ".~" + self + "-17.tmp", true},
+        {name + ".~" + std::to_string(running) + "-0.tmp", false},
+        {name, false},
+        {name + ".~12-0.tmp.bak", false},
+        {name + ".~abc-0.tmp", false},
+        {name + ".~12-.tmp", false},
+        {name + ".~-1.tmp", false},
+        {name + ".~12-0x.tmp", false},
+        {name + ".~99999999999-0.tmp", false},
+        {gbk("其他.ini.~12-0.tmp"), false},
+        {gbk("x关机.ini.~12-0.tmp"), false},
+        {name + ".~13-0.tmp", false, true},
+    };
+    for (const Entry& e : entries) {
+        const std::wstring p = widen(dir + "\\" + e.name);
+        if (e.folder)
+            ASSERT_TRUE(CreateDirectoryW(p.c_str(), nullptr));
+        else
+            ASSERT_TRUE(platform.writeRecord(dir + "\\" + e.name, "x"));
+    }
+    platform.removeReplaceLeftovers(path);
+    for (const Entry& e : entries)
+        EXPECT_EQ(GetFileAttributesW(widen(dir + "\\" + e.name).c_str()) == INVALID_FILE_ATTRIBUTES,
+                  e.removed)
+            << e.name;
+    RemoveDirectoryW(widen(dir + "\\" + name + ".~13-0.tmp").c_str());
+}
+
 TEST_F(Files, WriteRecordCreatesOrEmptiesTheFile) {
     ASSERT_TRUE(platform.writeRecord(path, "a long first record"));
     ASSERT_TRUE(platform.writeRecord(path, gbk("闹钟")));

@@ -257,6 +257,11 @@ bool SimPlatform::replaceFile(const Text& path, const std::string& content) {
     return !ec;
 }
 
+// The simulated replace never leaves its temporary file; the request is recorded.
+void SimPlatform::removeReplaceLeftovers(const Text& path) {
+    calls.push_back("RemoveReplaceLeftovers " + path);
+}
+
 bool SimPlatform::writeRecord(const Text& path, const std::string& content) {
     calls.push_back("WriteRecord " + path);
     if (!folderWritable(path) || diskFull || readOnlyFiles.count(path) || lockedFiles.count(path))

@@ -19,6 +19,7 @@ class Win32Platform final : public Platform {
     std::optional<std::string> readFile(const Text& path) override;
     bool fileExists(const Text& path) override;
     bool replaceFile(const Text& path, const std::string& content) override;
+    void removeReplaceLeftovers(const Text& path) override;
     bool writeRecord(const Text& path, const std::string& content) override;
 
     void messageBox(const Text& text, const Text& caption) override;
