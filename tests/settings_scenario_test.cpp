@@ -1,7 +1,9 @@
 // Saving MainWindow's settings to close.ini and loading them back, as a user does.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
+#include "settings/settings_file.h"
 #include "support/run.h"
 
 namespace kestrune::test {
@@ -164,7 +166,10 @@ TEST_F(Settings, AFailedSaveLeavesTheFileIntactAndALaterSaveWorks) {
         s.os().renameFails = fault == 0;
         s.os().diskFull = fault == 1;
         if (fault == 2) s.os().readOnlyFiles.insert(kIni);
-        if (fault == 3) s.os().readOnlyFolders.insert("D:\\Tools\\Clock");
+        if (fault == 3) { // nor can it be written in place
+            s.os().readOnlyFolders.insert("D:\\Tools\\Clock");
+            s.os().readOnlyFiles.insert(kIni);
+        }
         s.click("保存");
         EXPECT_EQ(file(), before) << fault;
         EXPECT_EQ(s.os().messageBoxes.size(), fault + 1u); // each failed save says so once
@@ -179,6 +184,91 @@ TEST_F(Settings, AFailedSaveLeavesTheFileIntactAndALaterSaveWorks) {
     EXPECT_EQ(file(), before);
     s.click("保存");
     EXPECT_NE(file().find(gbk("秒=40")), std::string::npos);
+}
+
+// A save replaces the file once, and leaves it byte for byte as a write per key in the save's
+// order (the seven days, the action, the time when it is valid, the lead time) leaves it, over
+// files of every shape: none, the program's own, foreign sections, keys in another order, a
+// section twice, a failed first save's order.
+TEST(OneStepSave, OneReplaceWithTheBytesOfAWritePerKey) {
+    const std::optional<std::string> files[] = {
+        std::nullopt,
+        iniLines({"[关机列表]", "星期一=Y", "星期二=N", "星期三=N", "星期四=N", "星期五=N",
+                  "星期六=N", "星期日=N", "[关机操作]", "关机方式=1", "[关机时间]", "小时=21",
+                  "分钟=0", "秒=0", "[提醒时间]", "秒=10"}),
+        iniLines({"; notes", "[other]", "a=1", "", "[提醒时间]", "秒=30", "x=y", "[关机时间]",
+                  "秒=5", "小时=3"}),
+        iniLines({"[关机列表]", "星期日=Y", "[关机列表]", "星期一=Y", "[关机时间]", "小时=20",
+                  "分钟=15", "秒=0"}),
+        std::string("[\xb9\xd8\xbb\xfa\xca\xb1\xbc\xe4]\n\xd0\xa1\xca\xb1=7"), // LF, no end
+    };
+    struct Page {
+        const char* hour;
+        bool restart;
+        const char* lead;
+    };
+    const Page pages[] = {{"6", true, "25"}, {"24", false, ""}, {"0", false, "abc"}};
+    int index = 0;
+    for (const auto& start : files) {
+        for (const Page& page : pages) {
+            sim::Scenario s;
+            if (start) s.os().writeHostFile(kIni, *start);
+            ASSERT_TRUE(s.start());
+            for (int day = 1; day <= 7; ++day) // Tuesday and Sunday, whatever the file said
+                s.model().setChecked(s.ctl("选择框" + std::to_string(day)), day == 2 || day == 7);
+            s.paste("编辑框1", page.hour);
+            s.paste("编辑框2", "5");
+            s.paste("编辑框3", "9");
+            s.paste("编辑框4", page.lead);
+            if (page.restart)
+                s.click("单选框2");
+            else
+                s.model().setChecked(s.ctl("单选框1"), 0);
+            const auto replacesBefore = s.os().callsStartingWith("ReplaceFile").size();
+            s.click("保存");
+            EXPECT_EQ(s.os().callsStartingWith("ReplaceFile").size(), replacesBefore + 1) << index;
+
+            // The reference: the same keys written one by one.
+            sim::SimPlatform ref;
+            std::filesystem::create_directories(ref.hostPath(kIni).parent_path());
+            if (start) ref.writeHostFile(kIni, *start);
+            const char* days[] = {"星期一", "星期二", "星期三", "星期四",
+                                  "星期五", "星期六", "星期日"};
+            for (const char* day : days)
+                writeSetting(ref, kIni, gbk("关机列表"), gbk(day),
+                             std::string_view(day) == "星期二" || std::string_view(day) == "星期日"
+                                 ? "Y"
+                                 : "N");
+            if (page.restart) writeSetting(ref, kIni, gbk("关机操作"), gbk("关机方式"), "2");
+            if (std::string_view(page.hour) != "24") {
+                writeSetting(ref, kIni, gbk("关机时间"), gbk("小时"), page.hour);
+                writeSetting(ref, kIni, gbk("关机时间"), gbk("分钟"), "5");
+                writeSetting(ref, kIni, gbk("关机时间"), gbk("秒"), "9");
+            }
+            writeSetting(ref, kIni, gbk("提醒时间"), gbk("秒"), page.lead);
+            EXPECT_EQ(s.os().readHostFile(kIni), ref.readHostFile(kIni)) << index;
+            ++index;
+        }
+    }
+}
+
+// A save that changes nothing replaces nothing; one that fails half-way does not exist: the
+// file is as before.
+TEST(OneStepSave, NothingToChangeReplacesNothingAndAFailureLeavesTheOldFile) {
+    sim::Scenario s;
+    ASSERT_TRUE(s.start());
+    s.click("保存");
+    const std::string saved = s.os().readHostFile(kIni).value_or("<none>");
+    const auto replaces = s.os().callsStartingWith("ReplaceFile").size();
+    s.click("保存");
+    EXPECT_EQ(s.os().callsStartingWith("ReplaceFile").size(), replaces);
+    EXPECT_TRUE(s.os().messageBoxes.empty());
+    s.click("选择框3");
+    s.paste("编辑框1", "7");
+    s.os().renameFails = true;
+    s.click("保存");
+    EXPECT_EQ(s.os().callsStartingWith("ReplaceFile").size(), replaces + 1);
+    EXPECT_EQ(s.os().readHostFile(kIni), saved);
 }
 
 // A save the user asked for that cannot be written says so in one box naming the file, after
@@ -205,12 +295,15 @@ TEST(SaveFailures, EachFailedSaveIsToldOnceNamingTheFile) {
                  os.lockedFiles.clear();
          },
          settingsFailed},
-        {"settings, folder read-only", "保存",
+        {"settings, folder and file read-only", "保存",
          [](sim::SimPlatform& os, bool on) {
-             if (on)
+             if (on) {
                  os.readOnlyFolders.insert("D:\\Tools\\Clock");
-             else
+                 os.readOnlyFiles.insert(kIni);
+             } else {
                  os.readOnlyFolders.clear();
+                 os.readOnlyFiles.clear();
+             }
          },
          settingsFailed},
         {"process name, folder read-only", "按钮_进程名保存",
@@ -239,6 +332,22 @@ TEST(SaveFailures, EachFailedSaveIsToldOnceNamingTheFile) {
         s.click(c.button);
         EXPECT_EQ(s.os().messageBoxes.size(), 1u) << c.what << ": a save that works says nothing";
     }
+}
+
+// In a folder where no temporary file can be made, a close.ini that can be written is written
+// in place, and the save says nothing.
+TEST(SaveFailures, AReadOnlyFolderWithAWritableFileIsWrittenInPlace) {
+    sim::Scenario s;
+    s.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=12"}));
+    ASSERT_TRUE(s.start());
+    s.os().readOnlyFolders.insert("D:\\Tools\\Clock");
+    s.paste("编辑框4", "40");
+    s.click("保存");
+    EXPECT_EQ(s.os().callsStartingWith("WriteInPlace"),
+              std::vector<std::string>{"WriteInPlace " + std::string(kIni)});
+    EXPECT_NE(s.os().readHostFile(kIni).value_or("").find(gbk("[提醒时间]\r\n秒=40\r\n")),
+              std::string::npos);
+    EXPECT_TRUE(s.os().messageBoxes.empty());
 }
 
 // With a time out of range as well, the time's message comes first and the failure after it.

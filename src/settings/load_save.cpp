@@ -1,5 +1,6 @@
 // Moving the settings between MainWindow's controls and close.ini.
 #include <array>
+#include <vector>
 
 #include "app/handlers.h"
 #include "settings/settings.h"
@@ -51,10 +52,6 @@ Text read(Program& p, std::string_view section, std::string_view key, std::strin
     return readSetting(p.platform(), settingsPath(p), section, key, def);
 }
 
-bool write(Program& p, std::string_view section, std::string_view key, std::string_view value) {
-    return writeSetting(p.platform(), settingsPath(p), section, key, value);
-}
-
 } // namespace
 
 void tellSaveFailed(Program& p, const Text& path) {
@@ -85,27 +82,31 @@ void loadSettings(Program& p) {
 
 void saveSettings(Program& p) {
     ui::Model& m = p.model();
-    // The user asked for this save: a failure is told once, after every key was tried, so the
-    // user does not go on believing the warning will act as the page shows.
-    bool saved = true;
+    // The keys are gathered in the order they have always been written and the file is replaced
+    // once: a save is all or nothing, and the file comes out byte for byte as a write per key
+    // made it.
+    std::vector<SettingWrite> writes;
     for (const Day& d : kDayKeys)
-        saved &= write(p, kDays, d.key, m.checked(d.box) ? "Y" : "N");
+        writes.push_back({kDays, d.key, m.checked(d.box) ? "Y" : "N"});
     // Written in the order 1, 2, 3, each when its button is checked.
     for (const Action& a : kActions)
-        if (m.checked(a.on)) saved &= write(p, kAction, kActionKey, a.code);
+        if (m.checked(a.on)) writes.push_back({kAction, kActionKey, Text(a.code)});
     const std::int32_t hour = textToInt(m.text(MainCtl::编辑框1));
     const std::int32_t minute = textToInt(m.text(MainCtl::编辑框2));
     const std::int32_t second = textToInt(m.text(MainCtl::编辑框3));
     if (hour < 0 || hour > 23 || minute > 59 || minute < 0 || second > 59 || second < 0) {
         p.platform().messageBox(Text(kBadTime), Text(kInfo));
     } else {
-        saved &= write(p, kTime, kHourKey, intText(hour));
-        saved &= write(p, kTime, kMinuteKey, intText(minute));
-        saved &= write(p, kTime, kSecondKey, intText(second));
+        writes.push_back({kTime, kHourKey, intText(hour)});
+        writes.push_back({kTime, kMinuteKey, intText(minute)});
+        writes.push_back({kTime, kSecondKey, intText(second)});
     }
     // The box may have gone with the window while the message box was shown.
-    if (m.alive(WindowKind::Main)) saved &= write(p, kLead, kSecondKey, m.text(MainCtl::编辑框4));
-    if (!saved) tellSaveFailed(p, settingsPath(p));
+    if (m.alive(WindowKind::Main)) writes.push_back({kLead, kSecondKey, m.text(MainCtl::编辑框4)});
+    // The user asked for this save: a failure is told, so the user does not go on believing the
+    // warning will act as the page shows.
+    const Text path = settingsPath(p);
+    if (!writeSettings(p.platform(), path, writes)) tellSaveFailed(p, path);
 }
 
 } // namespace kestrune

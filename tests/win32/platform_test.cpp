@@ -94,6 +94,19 @@ TEST_F(Files, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
     EXPECT_FALSE(platform.replaceFile(dir + "\\missing\\close.ini", "x"));
 }
 
+// The new content takes the old file's place with the old file's attributes (and, on Windows,
+// its security descriptor): a hidden close.ini stays hidden.
+TEST_F(Files, AReplaceKeepsTheFilesAttributes) {
+    ASSERT_TRUE(platform.replaceFile(path, "old"));
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    ASSERT_TRUE(SetFileAttributesW(widen(path).c_str(), kept));
+    ASSERT_EQ(GetFileAttributesW(widen(path).c_str()) & kept, kept);
+    ASSERT_TRUE(platform.replaceFile(path, "new"));
+    EXPECT_EQ(platform.readFile(path), "new");
+    EXPECT_EQ(GetFileAttributesW(widen(path).c_str()) & kept, kept);
+    EXPECT_EQ(filesInDir(), 1);
+}
+
 // Another program reading the file at the moment of the save, sharing everything: the rename
 // over it fails while the file is open, and is tried again until the reader lets go.
 TEST_F(Files, AReplaceWaitsOutABriefReaderAndGivesUpOnALongOne) {

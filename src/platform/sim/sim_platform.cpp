@@ -233,9 +233,17 @@ bool SimPlatform::fileExists(const Text& path) {
 
 bool SimPlatform::replaceFile(const Text& path, const std::string& content) {
     calls.push_back("ReplaceFile " + path);
-    if (!folderWritable(path) || diskFull || readOnlyFiles.count(path) || lockedFiles.count(path))
-        return false;
+    if (diskFull || readOnlyFiles.count(path) || lockedFiles.count(path)) return false;
     const fs::path target = hostPath(path);
+    if (!folderWritable(path)) {
+        // No temporary file can be made beside it: an existing file is written in place.
+        std::error_code ec;
+        if (!fs::is_regular_file(target, ec)) return false;
+        calls.push_back("WriteInPlace " + path);
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out << content;
+        return static_cast<bool>(out);
+    }
     const fs::path temp = target.parent_path() / ("~" + target.filename().string() + ".tmp");
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);

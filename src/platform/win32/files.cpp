@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
@@ -165,6 +166,37 @@ bool renameOver(const std::wstring& from, const std::wstring& to) {
     }
 }
 
+// A rename gives close.ini the temporary file's attributes and access rules, so the old file's
+// go onto the new one first: a hidden file stays hidden, a file the user shared or restricted
+// keeps its access list (on Wine, its Unix permissions). The owner stays the saving user's.
+// ReplaceFileW would do the same on Windows, but Wine's neither keeps them nor fails while
+// another program holds the file, so the rename's behaviour could not be tested there.
+void carryOver(const std::wstring& target, const std::wstring& temp, DWORD attributes) {
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (attributes & kKept) SetFileAttributesW(temp.c_str(), attributes & kKept);
+    DWORD needed = 0;
+    GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+    if (needed == 0) return;
+    std::vector<unsigned char> descriptor(needed);
+    if (GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
+                         &needed))
+        SetFileSecurityW(temp.c_str(), DACL_SECURITY_INFORMATION, descriptor.data());
+}
+
+// Where no temporary file can be made beside it (a folder the user may not create files in,
+// holding a close.ini the user may write), the file is rewritten in place, as the Windows
+// profile functions would: not proof against a crash, but saved.
+bool writeInPlace(const std::wstring& target, const std::string& content) {
+    FileHandle f(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f.ok()) return false;
+    const bool written =
+        writeAll(f.get(), content) && SetEndOfFile(f.get()) && FlushFileBuffers(f.get());
+    return f.close() && written;
+}
+
 } // namespace
 
 // A temporary file beside the target, flushed to the disk, then renamed over it: a crash or a
@@ -183,12 +215,13 @@ bool Win32Platform::replaceFile(const Text& path, const std::string& content) {
         temp = tempName(target, GetCurrentProcessId(), attempt);
         h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                         nullptr);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
+        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
     }
     FileHandle f(h);
-    if (!f.ok()) return false;
+    if (!f.ok()) return attributes != INVALID_FILE_ATTRIBUTES && writeInPlace(target, content);
     const bool written = writeAll(f.get(), content) && FlushFileBuffers(f.get());
     const bool closed = f.close();
+    if (written && closed) carryOver(target, temp, attributes);
     if (written && closed && renameOver(temp, target)) return true;
     DeleteFileW(temp.c_str());
     return false;
