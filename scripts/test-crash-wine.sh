@@ -3,10 +3,11 @@
 #  - a writer killed with SIGKILL at random moments ($KESTRUNE_CRASH_WINE_KILLS times, 100 by
 #    default) always leaves close.ini byte for byte as it was before the interrupted write or
 #    as that write makes it;
-#  - with the file read-only, its folder read-only, the rename refused (the file held open by
-#    another program that does not share deleting) and the file locked (held open with share
-#    mode 0), a save reports failure and leaves the file byte for byte as it was, and a save
-#    after the fault is gone succeeds.
+#  - with the file read-only, its folder and the file read-only, the rename refused (the file held
+#    open by another program that does not share deleting) and the file locked (held open with
+#    share mode 0), a save reports failure and leaves the file byte for byte as it was, and a
+#    save after the fault is gone succeeds; in a read-only folder a writable file is written in
+#    place.
 # Builds into build/crash-wine (or $KESTRUNE_CRASH_WINE_DIR) with its own Wine prefix there. Run
 # as root, the Wine part runs as the unprivileged user nobody: root may write anywhere, and the
 # permission faults would prove nothing.
@@ -86,11 +87,15 @@ if [[ ${1:-} == --inner ]]; then
     saved "read-only file"
     echo "read-only file: refused, file unchanged; later save succeeded"
 
+    # No temporary file can be made in a read-only folder: a writable file is written in place.
     chmod a-w "$dir"
-    refused "read-only folder"
-    chmod u+w "$dir"
     saved "read-only folder"
-    echo "read-only folder: refused, file unchanged; later save succeeded"
+    [[ $(ls -A "$dir") == close.ini ]] || fail "read-only folder: left behind: $(ls -A "$dir")"
+    chmod a-w "$file"
+    refused "read-only folder and file"
+    chmod u+w "$dir" "$file"
+    saved "read-only folder and file"
+    echo "read-only folder: written in place; with the file read-only too: refused, file unchanged; later save succeeded"
 
     hold read-write refused "rename refused"
     saved "rename refused"

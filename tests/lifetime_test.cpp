@@ -86,7 +86,7 @@ TEST_F(Lifetime, QuitWhileTheWarningCountsLetsItFinish) {
     EXPECT_FALSE(s.exited());
     s.advance(30);
     EXPECT_EQ(s.os().callsStartingWith("ExitWindowsEx"),
-              std::vector<std::string>{"ExitWindowsEx 12 0"});
+              std::vector<std::string>{"ExitWindowsEx 12 80000000"});
     s.click("按钮2", kWarning);
     EXPECT_TRUE(s.exited());
     EXPECT_EQ(s.program().cleanUpRuns(), 1);

@@ -12,12 +12,12 @@ TEST(Power, CodesBecomeTheRightRequests) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {1, 2, {"ExitWindowsEx 12 0"}},
-        {1, 1, {"ExitWindowsEx 5 0"}},
-        {2, 2, {"ExitWindowsEx 6 0"}},
-        {3, 2, {"ExitWindowsEx 4 0"}},
-        {4, 2, {"SetSystemPowerState 1 1"}},
-        {5, 2, {"SetSystemPowerState 0 1"}},
+        {1, 2, {"ExitWindowsEx 12 80000000"}},
+        {1, 1, {"ExitWindowsEx 5 80000000"}},
+        {2, 2, {"ExitWindowsEx 6 80000000"}},
+        {3, 2, {"ExitWindowsEx 4 80000000"}},
+        {4, 2, {"SetSuspendState 0 1 0"}},
+        {5, 2, {"SetSuspendState 1 1 0"}},
         {0, 2, {}},
         {6, 2, {}},
         {-1, 2, {}},
@@ -38,9 +38,9 @@ TEST(Power, CodesBecomeTheRightRequests) {
 TEST(Power, PrivilegeStepsComeInOrderAndAFailureStopsTheAction) {
     sim::SimPlatform os;
     performPowerAction(os, 3, true);
-    const std::vector<std::string> expected = {"GetVersionEx", "OpenProcessToken 40",
-                                               "LookupPrivilegeValue SeShutdownPrivilege",
-                                               "AdjustTokenPrivileges 19 2", "ExitWindowsEx 4 0"};
+    const std::vector<std::string> expected = {
+        "GetVersionEx", "OpenProcessToken 40", "LookupPrivilegeValue SeShutdownPrivilege",
+        "AdjustTokenPrivileges 19 2", "ExitWindowsEx 4 80000000"};
     EXPECT_EQ(os.calls, expected);
 
     for (int code : {1, 3, 4}) {
@@ -58,7 +58,7 @@ TEST(Power, PrivilegeStepsComeInOrderAndAFailureStopsTheAction) {
     EXPECT_TRUE(performPowerAction(old, 2, false));
     EXPECT_TRUE(old.callsStartingWith("OpenProcessToken").empty());
     EXPECT_EQ(old.callsStartingWith("ExitWindowsEx"),
-              std::vector<std::string>{"ExitWindowsEx 2 0"});
+              std::vector<std::string>{"ExitWindowsEx 2 80000000"});
 }
 
 TEST(Processes, MatchingByTitleThenByNameOnePerCall) {

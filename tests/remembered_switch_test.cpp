@@ -98,5 +98,19 @@ TEST_F(RememberedSwitch, SwitchingOffIsRememberedAndASaveLeavesTheSectionAlone) 
     EXPECT_EQ(windowsCreated(*next, kWarning), 0);
 }
 
+TEST_F(RememberedSwitch, ASwitchThatCannotBeRememberedSaysSoAndStillSwitches) {
+    auto s = run(7, 10, 0, 0);
+    s->os().readOnlyFolders.insert("D:\\Tools\\Clock");
+    s->click("应用");
+    EXPECT_EQ(s->caption("应用"), gbk("关闭自动关机"));
+    EXPECT_EQ(s->period("时钟1"), 1000);
+    ASSERT_EQ(s->os().messageBoxes.size(), 1u);
+    EXPECT_EQ(s->os().messageBoxes[0].caption, gbk("信息："));
+    EXPECT_NE(s->os().messageBoxes[0].text.find(kIni), std::string::npos);
+    s->os().readOnlyFolders.clear();
+    s->click("应用");
+    EXPECT_EQ(s->os().messageBoxes.size(), 1u); // a write that works says nothing
+}
+
 } // namespace
 } // namespace kestrune::test

@@ -1,4 +1,6 @@
 // The weekly schedule and the countdown, from the user's clicks to the warning.
+#include <functional>
+
 #include "support/run.h"
 
 namespace kestrune::test {
@@ -53,7 +55,8 @@ TEST_F(Schedule, AWeekOfWorkdaysFiresOnceOnEachAtTheSetSecond) {
                 s.click("按钮2", kWarning); // given up: no restart that day
             } else {
                 s.advance(30);
-                EXPECT_EQ(s.os().callsStartingWith("ExitWindowsEx").back(), "ExitWindowsEx 6 0");
+                EXPECT_EQ(s.os().callsStartingWith("ExitWindowsEx").back(),
+                          "ExitWindowsEx 6 80000000");
                 s.click("按钮2", kWarning);
             }
         }
@@ -361,6 +364,74 @@ TEST_F(Schedule, WeeklyAndCountdownShareOneTick) {
     EXPECT_TRUE(s.alive(kWarning));
     s.click("按钮2", kWarning);
     EXPECT_EQ(s.period("时钟1"), 1000); // the weekly switch is still on
+}
+
+// The computer is kept from sleeping on idle while a countdown runs and while the warning
+// counts, and let go the moment nothing counts; the weekly schedule's wait does not hold it.
+TEST(KeepAwake, HeldWhileCountingAndReleasedTheMomentNothingCounts) {
+    const std::string take = "SetThreadExecutionState 80000001";
+    const std::string release = "SetThreadExecutionState 80000000";
+    struct Case {
+        const char* how;
+        double afterStart; // seconds from the countdown's start to the end
+        std::function<void(sim::Scenario&)> end;
+        bool warningOpen; // whether the warning is open when the end comes
+    };
+    const Case cases[] = {
+        {"switched off", 30,
+         [](sim::Scenario& s) {
+             s.click("应用");
+             s.click("应用");
+         },
+         false},
+        {"given up", 62, [](sim::Scenario& s) { s.click("按钮2", kWarning); }, true},
+        {"Esc", 62, [](sim::Scenario& s) { s.esc(kWarning); }, true},
+        {"close box", 62, [](sim::Scenario& s) { s.closeBox(kWarning); }, true},
+        {"power off now", 62, [](sim::Scenario& s) { s.click("按钮1", kWarning); }, true},
+        {"acted at 0", 62, [](sim::Scenario& s) { s.advance(3); }, true},
+    };
+    for (const Case& c : cases) {
+        sim::Scenario s;
+        s.os().writeHostFile("D:\\Tools\\Clock\\close.ini",
+                             iniLines({"[提醒时间]", "秒=3", "[关机操作]", "关机方式=2"}));
+        ASSERT_TRUE(s.start());
+        EXPECT_TRUE(s.os().callsStartingWith("SetThreadExecutionState").empty()) << c.how;
+        s.click("单选框_倒计时");
+        s.paste("时", "0");
+        s.paste("分", "2");
+        s.paste("秒", "0");
+        s.click("确定按钮"); // the warning opens 61 s later and counts 3 s
+        EXPECT_EQ(s.os().callsStartingWith("SetThreadExecutionState"),
+                  std::vector<std::string>{take})
+            << c.how;
+        s.advance(c.afterStart);
+        EXPECT_EQ(s.alive(kWarning), c.warningOpen) << c.how;
+        EXPECT_TRUE(s.os().keptAwake) << c.how;
+        c.end(s);
+        EXPECT_EQ(s.os().callsStartingWith("SetThreadExecutionState"),
+                  (std::vector<std::string>{take, release}))
+            << c.how;
+        s.advance(120);
+        EXPECT_FALSE(s.os().keptAwake) << c.how;
+        EXPECT_EQ(s.os().callsStartingWith("SetThreadExecutionState").size(), 2u) << c.how;
+    }
+}
+
+TEST(KeepAwake, TheWeeklyScheduleHoldsOnlyWhileItsWarningCounts) {
+    sim::Scenario s;
+    s.os().setLocalTime(2026, 12, 7, 20, 0, 0); // a Monday
+    ASSERT_TRUE(s.start());
+    s.click("选择框1");
+    s.click("应用");
+    s.advance(3600 - 1);
+    EXPECT_TRUE(s.os().callsStartingWith("SetThreadExecutionState").empty());
+    s.advance(1);
+    ASSERT_TRUE(s.alive(kWarning));
+    EXPECT_TRUE(s.os().keptAwake);
+    s.advance(5);
+    s.click("按钮2", kWarning);
+    EXPECT_FALSE(s.os().keptAwake);
+    EXPECT_EQ(s.os().callsStartingWith("SetThreadExecutionState").size(), 2u);
 }
 
 } // namespace

@@ -1,4 +1,9 @@
 // Saving MainWindow's settings to close.ini and loading them back, as a user does.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "settings/settings_file.h"
 #include "support/run.h"
 
 namespace kestrune::test {
@@ -186,10 +191,13 @@ TEST_F(Settings, AFailedSaveLeavesTheFileIntactAndALaterSaveWorks) {
         s.os().renameFails = fault == 0;
         s.os().diskFull = fault == 1;
         if (fault == 2) s.os().readOnlyFiles.insert(kIni);
-        if (fault == 3) s.os().readOnlyFolders.insert("D:\\Tools\\Clock");
+        if (fault == 3) { // nor can it be written in place
+            s.os().readOnlyFolders.insert("D:\\Tools\\Clock");
+            s.os().readOnlyFiles.insert(kIni);
+        }
         s.click("保存");
         EXPECT_EQ(file(), before) << fault;
-        EXPECT_TRUE(s.os().messageBoxes.empty());
+        EXPECT_EQ(s.os().messageBoxes.size(), fault + 1u); // each failed save says so once
         s.os().readOnlyFiles.clear();
         s.os().readOnlyFolders.clear();
     }
@@ -201,6 +209,201 @@ TEST_F(Settings, AFailedSaveLeavesTheFileIntactAndALaterSaveWorks) {
     EXPECT_EQ(file(), before);
     s.click("保存");
     EXPECT_NE(file().find(gbk("秒=40")), std::string::npos);
+}
+
+// A save replaces the file once, and leaves it byte for byte as a write per key in the save's
+// order (the seven days, the action, the time when it is valid, the lead time) leaves it, over
+// files of every shape: none, the program's own, foreign sections, keys in another order, a
+// section twice, a failed first save's order.
+TEST(OneStepSave, OneReplaceWithTheBytesOfAWritePerKey) {
+    const std::optional<std::string> files[] = {
+        std::nullopt,
+        iniLines({"[关机列表]", "星期一=Y", "星期二=N", "星期三=N", "星期四=N", "星期五=N",
+                  "星期六=N", "星期日=N", "[关机操作]", "关机方式=1", "[关机时间]", "小时=21",
+                  "分钟=0", "秒=0", "[提醒时间]", "秒=10"}),
+        iniLines({"; notes", "[other]", "a=1", "", "[提醒时间]", "秒=30", "x=y", "[关机时间]",
+                  "秒=5", "小时=3"}),
+        iniLines({"[关机列表]", "星期日=Y", "[关机列表]", "星期一=Y", "[关机时间]", "小时=20",
+                  "分钟=15", "秒=0"}),
+        std::string("[\xb9\xd8\xbb\xfa\xca\xb1\xbc\xe4]\n\xd0\xa1\xca\xb1=7"), // LF, no end
+    };
+    struct Page {
+        const char* hour;
+        bool restart;
+        const char* lead;
+    };
+    const Page pages[] = {{"6", true, "25"}, {"24", false, ""}, {"0", false, "abc"}};
+    int index = 0;
+    for (const auto& start : files) {
+        for (const Page& page : pages) {
+            sim::Scenario s;
+            if (start) s.os().writeHostFile(kIni, *start);
+            ASSERT_TRUE(s.start());
+            for (int day = 1; day <= 7; ++day) // Tuesday and Sunday, whatever the file said
+                s.model().setChecked(s.ctl("选择框" + std::to_string(day)), day == 2 || day == 7);
+            s.paste("编辑框1", page.hour);
+            s.paste("编辑框2", "5");
+            s.paste("编辑框3", "9");
+            s.paste("编辑框4", page.lead);
+            if (page.restart)
+                s.click("单选框2");
+            else
+                s.model().setChecked(s.ctl("单选框1"), 0);
+            const auto replacesBefore = s.os().callsStartingWith("ReplaceFile").size();
+            s.click("保存");
+            EXPECT_EQ(s.os().callsStartingWith("ReplaceFile").size(), replacesBefore + 1) << index;
+
+            // The reference: the same keys written one by one.
+            sim::SimPlatform ref;
+            std::filesystem::create_directories(ref.hostPath(kIni).parent_path());
+            if (start) ref.writeHostFile(kIni, *start);
+            const char* days[] = {"星期一", "星期二", "星期三", "星期四",
+                                  "星期五", "星期六", "星期日"};
+            for (const char* day : days)
+                writeSetting(ref, kIni, gbk("关机列表"), gbk(day),
+                             std::string_view(day) == "星期二" || std::string_view(day) == "星期日"
+                                 ? "Y"
+                                 : "N");
+            if (page.restart) writeSetting(ref, kIni, gbk("关机操作"), gbk("关机方式"), "2");
+            if (std::string_view(page.hour) != "24") {
+                writeSetting(ref, kIni, gbk("关机时间"), gbk("小时"), page.hour);
+                writeSetting(ref, kIni, gbk("关机时间"), gbk("分钟"), "5");
+                writeSetting(ref, kIni, gbk("关机时间"), gbk("秒"), "9");
+            }
+            writeSetting(ref, kIni, gbk("提醒时间"), gbk("秒"), page.lead);
+            EXPECT_EQ(s.os().readHostFile(kIni), ref.readHostFile(kIni)) << index;
+            ++index;
+        }
+    }
+}
+
+// A save that changes nothing replaces nothing; one that fails half-way does not exist: the
+// file is as before.
+TEST(OneStepSave, NothingToChangeReplacesNothingAndAFailureLeavesTheOldFile) {
+    sim::Scenario s;
+    ASSERT_TRUE(s.start());
+    s.click("保存");
+    const std::string saved = s.os().readHostFile(kIni).value_or("<none>");
+    const auto replaces = s.os().callsStartingWith("ReplaceFile").size();
+    s.click("保存");
+    EXPECT_EQ(s.os().callsStartingWith("ReplaceFile").size(), replaces);
+    EXPECT_TRUE(s.os().messageBoxes.empty());
+    s.click("选择框3");
+    s.paste("编辑框1", "7");
+    s.os().renameFails = true;
+    s.click("保存");
+    EXPECT_EQ(s.os().callsStartingWith("ReplaceFile").size(), replaces + 1);
+    EXPECT_EQ(s.os().readHostFile(kIni), saved);
+}
+
+// A save the user asked for that cannot be written says so in one box naming the file, after
+// every key was tried; a later save that works says nothing.
+TEST(SaveFailures, EachFailedSaveIsToldOnceNamingTheFile) {
+    const std::string settingsFailed = gbk("设置未能保存到文件：\r\n") + kIni;
+    const std::string recordFailed = gbk("设置未能保存到文件：\r\nD:\\Tools\\Clock\\进程");
+    struct Case {
+        const char* what;
+        const char* button;
+        std::function<void(sim::SimPlatform&, bool)> fault;
+        const std::string& text;
+    };
+    const Case cases[] = {
+        {"settings, rename refused", "保存",
+         [](sim::SimPlatform& os, bool on) { os.renameFails = on; }, settingsFailed},
+        {"settings, disk full", "保存", [](sim::SimPlatform& os, bool on) { os.diskFull = on; },
+         settingsFailed},
+        {"settings, file locked", "保存",
+         [](sim::SimPlatform& os, bool on) {
+             if (on)
+                 os.lockedFiles.insert(kIni);
+             else
+                 os.lockedFiles.clear();
+         },
+         settingsFailed},
+        {"settings, folder and file read-only", "保存",
+         [](sim::SimPlatform& os, bool on) {
+             if (on) {
+                 os.readOnlyFolders.insert("D:\\Tools\\Clock");
+                 os.readOnlyFiles.insert(kIni);
+             } else {
+                 os.readOnlyFolders.clear();
+                 os.readOnlyFiles.clear();
+             }
+         },
+         settingsFailed},
+        {"process name, folder read-only", "按钮_进程名保存",
+         [](sim::SimPlatform& os, bool on) {
+             if (on)
+                 os.readOnlyFolders.insert("D:\\Tools\\Clock");
+             else
+                 os.readOnlyFolders.clear();
+         },
+         recordFailed},
+        {"process name, disk full", "按钮_进程名保存",
+         [](sim::SimPlatform& os, bool on) { os.diskFull = on; }, recordFailed},
+    };
+    for (const Case& c : cases) {
+        sim::Scenario s;
+        s.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=12"}));
+        ASSERT_TRUE(s.start());
+        s.paste("编辑框4", "40");
+        s.paste("编辑框_进程编辑框", "a.exe");
+        c.fault(s.os(), true);
+        s.click(c.button);
+        ASSERT_EQ(s.os().messageBoxes.size(), 1u) << c.what;
+        EXPECT_EQ(s.os().messageBoxes[0].text, c.text) << c.what;
+        EXPECT_EQ(s.os().messageBoxes[0].caption, gbk("信息：")) << c.what;
+        c.fault(s.os(), false);
+        s.click(c.button);
+        EXPECT_EQ(s.os().messageBoxes.size(), 1u) << c.what << ": a save that works says nothing";
+    }
+}
+
+// In a folder where no temporary file can be made, a close.ini that can be written is written
+// in place, and the save says nothing.
+TEST(SaveFailures, AReadOnlyFolderWithAWritableFileIsWrittenInPlace) {
+    sim::Scenario s;
+    s.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=12"}));
+    ASSERT_TRUE(s.start());
+    s.os().readOnlyFolders.insert("D:\\Tools\\Clock");
+    s.paste("编辑框4", "40");
+    s.click("保存");
+    EXPECT_EQ(s.os().callsStartingWith("WriteInPlace"),
+              std::vector<std::string>{"WriteInPlace " + std::string(kIni)});
+    EXPECT_NE(s.os().readHostFile(kIni).value_or("").find(gbk("[提醒时间]\r\n秒=40\r\n")),
+              std::string::npos);
+    EXPECT_TRUE(s.os().messageBoxes.empty());
+}
+
+// With a time out of range as well, the time's message comes first and the failure after it.
+TEST(SaveFailures, AnInvalidTimeAndAFailedWriteGiveBothMessagesInOrder) {
+    sim::Scenario s;
+    ASSERT_TRUE(s.start());
+    s.paste("编辑框1", "24");
+    s.os().diskFull = true;
+    s.click("保存");
+    ASSERT_EQ(s.os().messageBoxes.size(), 2u);
+    EXPECT_EQ(s.os().messageBoxes[0].text, gbk("时间输入格式不正确，请重新输入"));
+    EXPECT_EQ(s.os().messageBoxes[1].text, gbk("设置未能保存到文件：\r\n") + kIni);
+    EXPECT_FALSE(s.os().readHostFile(kIni).has_value());
+}
+
+// Leftovers of saves killed mid-way are looked for beside the settings file at every start,
+// before anything else touches the file.
+TEST(SettingsPaths, StartUpRemovesLeftoversOfInterruptedSavesBesideTheSettingsFile) {
+    for (const auto& [module, ini] : {std::pair{"D:\\Tools\\Clock\\kestrune.exe", kIni},
+                                      std::pair{"E:\\kestrune.exe", "E:\\close.ini"}}) {
+        sim::Scenario s;
+        s.os().module = module;
+        s.os().writeHostFile(ini, iniLines({"[提醒时间]", "秒=44"}));
+        ASSERT_TRUE(s.start());
+        const auto removals = s.os().callsStartingWith("RemoveReplaceLeftovers");
+        EXPECT_EQ(removals, std::vector<std::string>{"RemoveReplaceLeftovers " + std::string(ini)});
+        const auto first = std::find_if(s.os().calls.begin(), s.os().calls.end(),
+                                        [&](auto& c) { return c.find(ini) != std::string::npos; });
+        ASSERT_NE(first, s.os().calls.end());
+        EXPECT_EQ(*first, removals.front()) << "the file was touched before";
+    }
 }
 
 TEST(SettingsPaths, ADriveRootProgramUsesTheRootsFile) {

@@ -50,7 +50,7 @@ TEST_F(Warning, CountsDownTheLeadTimeAndActsAtZero) {
         EXPECT_EQ(lookedUp().size() > looked, r.closes) << tick;
         EXPECT_EQ(!power().empty(), r.acts) << tick;
     }
-    EXPECT_EQ(power(), std::vector<std::string>{"ExitWindowsEx 6 0"});
+    EXPECT_EQ(power(), std::vector<std::string>{"ExitWindowsEx 6 80000000"});
     EXPECT_EQ(s.period("时钟1", kWarning), 0);
     s.advance(10);
     EXPECT_EQ(power().size(), 1u);
@@ -110,7 +110,7 @@ TEST_F(Warning, TheSavedLeadTimeDecidesTheTickThatActs) {
         EXPECT_EQ(t.caption("标签1", kWarning), gbk("剩余时间：0秒")) << c.line;
         EXPECT_EQ(t.caption("标签2", kWarning), gbk("本机P2P下载距离关闭还有：-15秒")) << c.line;
         EXPECT_EQ(t.os().callsStartingWith("ExitWindowsEx"),
-                  std::vector<std::string>{"ExitWindowsEx 4 0"})
+                  std::vector<std::string>{"ExitWindowsEx 4 80000000"})
             << c.line;
         t.advance(5);
         EXPECT_EQ(t.os().callsStartingWith("ExitWindowsEx").size(), 1u) << c.line;
@@ -122,7 +122,7 @@ TEST_F(Warning, WithoutAFileTheLeadIs30AndTheActionIsPowerOff) {
     s.advance(29);
     EXPECT_TRUE(power().empty());
     s.advance(1);
-    EXPECT_EQ(power(), std::vector<std::string>{"ExitWindowsEx 12 0"});
+    EXPECT_EQ(power(), std::vector<std::string>{"ExitWindowsEx 12 80000000"});
 }
 
 TEST_F(Warning, ActionCodesFromTheFile) {
@@ -131,13 +131,13 @@ TEST_F(Warning, ActionCodesFromTheFile) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"关机方式=2", {"ExitWindowsEx 6 0"}},
-        {"关机方式=", {"ExitWindowsEx 12 0"}},
-        {"其他=1", {"ExitWindowsEx 12 0"}},
+        {"关机方式=2", {"ExitWindowsEx 6 80000000"}},
+        {"关机方式=", {"ExitWindowsEx 12 80000000"}},
+        {"其他=1", {"ExitWindowsEx 12 80000000"}},
         {"关机方式=7", {}},
         {"关机方式=0", {}},
-        {"关机方式=4", {"SetSystemPowerState 1 1"}},
-        {"关机方式=5", {"SetSystemPowerState 0 1"}},
+        {"关机方式=4", {"SetSuspendState 0 1 0"}},
+        {"关机方式=5", {"SetSuspendState 1 1 0"}},
     };
     for (const Case& c : cases) {
         sim::Scenario t;
@@ -155,13 +155,13 @@ TEST_F(Warning, TheActionIsTheOneSavedWhenTheCountEnds) {
     s.click("单选框3"); // log off, saved while the warning counts
     s.click("保存");
     s.advance(7);
-    EXPECT_EQ(power(), std::vector<std::string>{"ExitWindowsEx 4 0"});
+    EXPECT_EQ(power(), std::vector<std::string>{"ExitWindowsEx 4 80000000"});
 }
 
 TEST_F(Warning, PowerOffNowAlwaysPowersOffWithoutClosingTheList) {
     open({"[提醒时间]", "秒=10", "[关机操作]", "关机方式=2"});
     s.click("按钮1", kWarning);
-    EXPECT_EQ(power(), std::vector<std::string>{"ExitWindowsEx 12 0"});
+    EXPECT_EQ(power(), std::vector<std::string>{"ExitWindowsEx 12 80000000"});
     EXPECT_TRUE(lookedUp().empty());
     EXPECT_FALSE(s.alive(kWarning));
 }
@@ -184,6 +184,50 @@ TEST_F(Warning, GiveUpAndEscCloseWithoutAnAction) {
     s.click("按钮2", kWarning);
     EXPECT_FALSE(s.alive(kWarning));
     EXPECT_EQ(power().size(), 1u);
+}
+
+// A sleep or hibernate returns when the computer wakes, and a refused action leaves nothing to
+// wait for: the warning then closes. A power-off, restart or log-off under way keeps it.
+TEST(WarningAfterTheAction, ClosesOnceASleepReturnsOrTheActionFailed) {
+    struct Case {
+        const char* line;
+        bool refused;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"关机方式=4", false, true},  {"关机方式=5", false, true},  {"关机方式=4", true, true},
+        {"关机方式=1", false, false}, {"关机方式=2", false, false}, {"关机方式=3", false, false},
+        {"关机方式=1", true, true},   {"关机方式=3", true, true},   {"关机方式=7", false, true},
+    };
+    for (const Case& c : cases) {
+        sim::Scenario t;
+        t.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=2", "[关机操作]", c.line}));
+        ASSERT_TRUE(t.start());
+        t.os().powerCallFails = c.refused;
+        t.program().openWindow(kWarning);
+        t.advance(1);
+        EXPECT_TRUE(t.alive(kWarning)) << c.line;
+        t.advance(1);
+        EXPECT_EQ(t.alive(kWarning), !c.closes) << c.line << (c.refused ? " refused" : "");
+    }
+}
+
+// After a sleep at the weekly firing, the next day's firing opens a new warning.
+TEST(WarningAfterTheAction, TheWeeklyScheduleFiresAgainAfterASleep) {
+    sim::Scenario s;
+    s.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=5", "[关机操作]", "关机方式=4"}));
+    s.os().setLocalTime(2026, 12, 7, 20, 59, 0); // a Monday
+    ASSERT_TRUE(s.start());
+    s.paste("编辑框1", "21");
+    s.click("选择框1");
+    s.click("选择框2");
+    s.click("应用");
+    s.advance(60 + 5);
+    EXPECT_EQ(powerRequests(s.os()), std::vector<std::string>{"SetSuspendState 0 1 0"});
+    EXPECT_FALSE(s.alive(kWarning));
+    s.advance(24 * 3600);
+    EXPECT_EQ(windowsCreated(s, kWarning), 2);
+    EXPECT_EQ(powerRequests(s.os()).size(), 2u);
 }
 
 } // namespace

@@ -17,6 +17,9 @@ bool Program::start() {
     // Saves and loads always name the program folder's close.ini, never a bare file name
     // that the profile functions would look for elsewhere.
     vars_.settingsDir = dirWithBackslash();
+    // A save killed mid-way left its temporary file beside close.ini; nothing else would
+    // ever remove it.
+    platform_.removeReplaceLeftovers(settingsPath(*this));
 
     if (!model_.create(WindowKind::Main)) return false;
     mainCreated(*this);
@@ -33,10 +36,25 @@ bool Program::start() {
 
 void Program::cleanUp() {
     ++cleanUpRuns_;
+    if (awakeHeld_) {
+        awakeHeld_ = false;
+        platform_.keepSystemAwake(false);
+    }
     vars_.settingsDir.clear();
     vars_.alarmText.clear();
     vars_.customProcessName.clear();
     vars_.warningDir.clear();
+}
+
+// The weekly schedule does not count: it waits for a time of day, and a computer asleep at
+// that time is the user's choice.
+void Program::holdAwakeWhileCounting() {
+    const ui::WindowState& warning = model_.window(WindowKind::Warning);
+    const bool counting = vars_.countdownArmed || (warning.alive && !warning.pendingDestroy &&
+                                                   model_.period(CtlRef(WarningCtl::时钟1)) != 0);
+    if (counting == awakeHeld_) return;
+    awakeHeld_ = counting;
+    platform_.keepSystemAwake(counting);
 }
 
 void Program::openWindow(WindowKind kind) {
@@ -82,6 +100,7 @@ void Program::destroyDelivered(WindowKind kind) {
     if (!w.alive || !w.pendingDestroy) return; // already replaced by a new window
     ui::setTrayIcon(*this, kind, std::nullopt, "");
     model_.destroy(kind);
+    holdAwakeWhileCounting();
     endRule();
 }
 
@@ -102,6 +121,7 @@ void Program::closeRequest(WindowKind kind) {
     }
     ui::setTrayIcon(*this, kind, std::nullopt, "");
     model_.destroy(kind);
+    holdAwakeWhileCounting();
     endRule();
 }
 
@@ -185,6 +205,7 @@ void Program::onClick(CtlRef ctl) {
         if (ctl == CtlRef(AlarmCtl::按钮1)) destroyWindow(WindowKind::Alarm);
         break;
     }
+    holdAwakeWhileCounting();
 }
 
 void Program::onTick(CtlRef timer) {
@@ -196,6 +217,7 @@ void Program::onTick(CtlRef timer) {
         alarmTick(*this);
     else if (timer == CtlRef(WarningCtl::时钟1))
         warningTick(*this);
+    holdAwakeWhileCounting();
 }
 
 void Program::onPositionChanged(WindowKind kind) {

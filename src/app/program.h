@@ -84,6 +84,9 @@ class Program : public ui::EventSink {
 
   private:
     void endRule();
+    // Keeps the computer from sleeping on idle exactly while something counts down to an
+    // action: an armed countdown or a counting warning. Run after every event.
+    void holdAwakeWhileCounting();
 
     Platform& platform_;
     ui::Model model_;
@@ -93,6 +96,7 @@ class Program : public ui::EventSink {
     bool loopRunning_ = false;
     bool quitRequested_ = false;
     int cleanUpRuns_ = 0;
+    bool awakeHeld_ = false;
 };
 
 } // namespace kestrune

@@ -12,6 +12,7 @@ class FilesOnlyPlatform : public Platform {
     std::int64_t monotonicMs() override { return 0; }
     Text modulePath() override { return {}; }
     void setCurrentDirectory(const Text&) override {}
+    void removeReplaceLeftovers(const Text&) override {}
     bool writeRecord(const Text&, const std::string&) override { return false; }
     void messageBox(const Text&, const Text&) override {}
     int versionPlatformId() override { return 2; }
@@ -21,7 +22,8 @@ class FilesOnlyPlatform : public Platform {
     std::uint32_t lastError() override { return 0; }
     void closeHandle(OsHandle) override {}
     bool exitWindowsEx(std::uint32_t, std::uint32_t) override { return false; }
-    bool setSystemPowerState(bool, bool) override { return false; }
+    bool setSuspendState(bool, bool) override { return false; }
+    void keepSystemAwake(bool) override {}
     std::uint32_t currentProcessId() override { return 1; }
     OsHandle findWindowByTitle(const Text&) override { return 0; }
     std::uint32_t windowProcessId(OsHandle) override { return 0; }

@@ -45,6 +45,9 @@ class Platform {
     // Replaces the file's whole content atomically: the file is either as before or as
     // given, never half-written. False, with the old file intact, on any failure.
     virtual bool replaceFile(const Text& path, const std::string& content) = 0;
+    // Removes the temporary files that replaceFile left beside the file when a process was
+    // killed while saving it: only names replaceFile makes, of processes no longer running.
+    virtual void removeReplaceLeftovers(const Text& path) = 0;
     // Creates or empties the file, opened without sharing, and writes the bytes.
     virtual bool writeRecord(const Text& path, const std::string& content) = 0;
 
@@ -61,7 +64,11 @@ class Platform {
     virtual std::uint32_t lastError() = 0;
     virtual void closeHandle(OsHandle h) = 0;
     virtual bool exitWindowsEx(std::uint32_t flags, std::uint32_t reason) = 0;
-    virtual bool setSystemPowerState(bool suspend, bool force) = 0;
+    // Sleep (hibernate false) or hibernate; returns when the computer is awake again.
+    virtual bool setSuspendState(bool hibernate, bool force) = 0;
+    // While on, the computer does not go to sleep on its own (the display may still turn
+    // off); off lets it again.
+    virtual void keepSystemAwake(bool on) = 0;
 
     // Processes.
     virtual std::uint32_t currentProcessId() = 0;

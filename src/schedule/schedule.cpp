@@ -150,9 +150,12 @@ void weeklySwitch(Program& p) {
     else if (sameText(m.caption(MainCtl::应用), kSwitchOn) == 0)
         m.setCaption(MainCtl::应用, Text(kSwitchOff));
     followSwitch(p);
-    // Remembered, so that a schedule the program's own action ends holds at the next start.
-    writeSetting(p.platform(), settingsPath(p), kSwitchSection, kSwitchKey,
-                 weeklySwitchOn(p) ? "Y" : "N");
+    // Remembered, so that a schedule the program's own action ends holds at the next start; a
+    // failure is told as a failed save is, or the user would trust a schedule that a restart
+    // forgets.
+    if (!writeSetting(p.platform(), settingsPath(p), kSwitchSection, kSwitchKey,
+                      weeklySwitchOn(p) ? "Y" : "N"))
+        tellSaveFailed(p, settingsPath(p));
 }
 
 void restoreWeeklySwitch(Program& p) {

@@ -1,5 +1,6 @@
 // Moving the settings between MainWindow's controls and close.ini.
 #include <array>
+#include <vector>
 
 #include "app/handlers.h"
 #include "settings/settings.h"
@@ -19,6 +20,8 @@ constexpr std::string_view kBadTime =
     "\xca\xb1\xbc\xe4\xca\xe4\xc8\xeb\xb8\xf1\xca\xbd\xb2\xbb\xd5\xfd\xc8\xb7\xa3\xac\xc7\xeb\xd6"
     "\xd8\xd0\xc2\xca\xe4\xc8\xeb"; // 时间输入格式不正确，请重新输入
 constexpr std::string_view kInfo = "\xd0\xc5\xcf\xa2\xa3\xba"; // 信息：
+constexpr std::string_view kSaveFailed = "\xc9\xe8\xd6\xc3\xce\xb4\xc4\xdc\xb1\xa3\xb4\xe6\xb5\xbd"
+                                         "\xce\xc4\xbc\xfe\xa3\xba"; // 设置未能保存到文件：
 
 struct Day {
     std::string_view key;
@@ -49,11 +52,11 @@ Text read(Program& p, std::string_view section, std::string_view key, std::strin
     return readSetting(p.platform(), settingsPath(p), section, key, def);
 }
 
-void write(Program& p, std::string_view section, std::string_view key, std::string_view value) {
-    writeSetting(p.platform(), settingsPath(p), section, key, value);
-}
-
 } // namespace
+
+void tellSaveFailed(Program& p, const Text& path) {
+    p.platform().messageBox(joinTexts({kSaveFailed, "\r\n", path}), Text(kInfo));
+}
 
 bool settingsFileExists(Program& p) {
     return p.platform().readFile(settingsPath(p)).has_value();
@@ -79,23 +82,31 @@ void loadSettings(Program& p) {
 
 void saveSettings(Program& p) {
     ui::Model& m = p.model();
+    // The keys are gathered in the order they have always been written and the file is replaced
+    // once: a save is all or nothing, and the file comes out byte for byte as a write per key
+    // made it.
+    std::vector<SettingWrite> writes;
     for (const Day& d : kDayKeys)
-        write(p, kDays, d.key, m.checked(d.box) ? "Y" : "N");
+        writes.push_back({kDays, d.key, m.checked(d.box) ? "Y" : "N"});
     // Written in the order 1, 2, 3, each when its button is checked.
     for (const Action& a : kActions)
-        if (m.checked(a.on)) write(p, kAction, kActionKey, a.code);
+        if (m.checked(a.on)) writes.push_back({kAction, kActionKey, Text(a.code)});
     const std::int32_t hour = textToInt(m.text(MainCtl::编辑框1));
     const std::int32_t minute = textToInt(m.text(MainCtl::编辑框2));
     const std::int32_t second = textToInt(m.text(MainCtl::编辑框3));
     if (hour < 0 || hour > 23 || minute > 59 || minute < 0 || second > 59 || second < 0) {
         p.platform().messageBox(Text(kBadTime), Text(kInfo));
     } else {
-        write(p, kTime, kHourKey, intText(hour));
-        write(p, kTime, kMinuteKey, intText(minute));
-        write(p, kTime, kSecondKey, intText(second));
+        writes.push_back({kTime, kHourKey, intText(hour)});
+        writes.push_back({kTime, kMinuteKey, intText(minute)});
+        writes.push_back({kTime, kSecondKey, intText(second)});
     }
     // The box may have gone with the window while the message box was shown.
-    if (m.alive(WindowKind::Main)) write(p, kLead, kSecondKey, m.text(MainCtl::编辑框4));
+    if (m.alive(WindowKind::Main)) writes.push_back({kLead, kSecondKey, m.text(MainCtl::编辑框4)});
+    // The user asked for this save: a failure is told, so the user does not go on believing the
+    // warning will act as the page shows.
+    const Text path = settingsPath(p);
+    if (!writeSettings(p.platform(), path, writes)) tellSaveFailed(p, path);
 }
 
 } // namespace kestrune

@@ -15,5 +15,7 @@ inline Text settingsPath(Program& p) {
     return joinTexts({p.vars().settingsDir, kSettingsFileName});
 }
 bool settingsFileExists(Program& p);
+// The message a save the user asked for gives when the file named cannot be written.
+void tellSaveFailed(Program& p, const Text& path);
 
 } // namespace kestrune

@@ -26,11 +26,28 @@ Text readSetting(Platform& platform, const Text& path, std::string_view section,
 bool writeSetting(Platform& platform, const Text& path, std::string_view section,
                   std::string_view key, std::string_view value) {
     if (!profile::canWrite(section, key)) return false;
-    const std::optional<std::string> current = platform.readFile(path);
-    // A file that is there but cannot be read is never replaced by one holding only this key.
-    if (!current && platform.fileExists(path)) return false;
-    const std::optional<std::string> next = profile::writeValue(current, section, key, value);
-    return !next || platform.replaceFile(path, *next); // no next: the value is already there
+    return writeSettings(platform, path, {{section, key, Text(value)}});
+}
+
+bool writeSettings(Platform& platform, const Text& path, const std::vector<SettingWrite>& writes) {
+    std::optional<std::string> content = platform.readFile(path);
+    // A file that is there but cannot be read is never replaced by one holding only these keys.
+    if (!content && platform.fileExists(path)) return false;
+    bool changed = false, allWritable = true;
+    for (const SettingWrite& w : writes) {
+        if (!profile::canWrite(w.section, w.key)) {
+            allWritable = false;
+            continue;
+        }
+        // No result: the value is already there.
+        if (std::optional<std::string> next =
+                profile::writeValue(content, w.section, w.key, w.value)) {
+            content = std::move(next);
+            changed = true;
+        }
+    }
+    if (changed && !platform.replaceFile(path, *content)) return false;
+    return allWritable;
 }
 
 } // namespace kestrune

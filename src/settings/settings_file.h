@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "text/text.h"
@@ -16,8 +17,18 @@ Text readSetting(Platform& platform, const Text& path, std::string_view section,
 
 // Sets the key to the value, creating the file and the section when missing and keeping every
 // other line. The file is replaced whole or not at all. False when nothing was written though
-// something had to be; no caller looks at it.
+// something had to be.
 bool writeSetting(Platform& platform, const Text& path, std::string_view section,
                   std::string_view key, std::string_view value);
+
+struct SettingWrite {
+    std::string_view section, key;
+    Text value;
+};
+
+// The writes made one after another as writeSetting makes them, to the file as it is now, and
+// the file replaced once with the result: all of them or none. False when something had to be
+// written and was not, or a key cannot be written (the others are written all the same).
+bool writeSettings(Platform& platform, const Text& path, const std::vector<SettingWrite>& writes);
 
 } // namespace kestrune

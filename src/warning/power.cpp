@@ -19,14 +19,14 @@ bool enableShutdownPrivilege(Platform& platform) {
 bool performPowerAction(Platform& platform, std::int32_t code, bool force) {
     if (code < 1 || code > 5) return false;
     if (!enableShutdownPrivilege(platform)) return false;
-    if (code == 4 || code == 5) return platform.setSystemPowerState(code == 4, force);
+    if (code == 4 || code == 5) return platform.setSuspendState(code == 5, force);
     std::uint32_t flags = kEwxLogoff;
     if (code == 1)
         flags = platform.versionPlatformId() == kPlatformNt ? kEwxPoweroff : kEwxShutdown;
     else if (code == 2)
         flags = kEwxReboot;
     if (force) flags |= kEwxForce;
-    return platform.exitWindowsEx(flags, 0);
+    return platform.exitWindowsEx(flags, kShutdownReasonPlanned);
 }
 
 bool terminateProcessByName(Platform& platform, const Text& name) {

@@ -12,6 +12,9 @@ inline constexpr std::uint32_t kEwxLogoff = 0, kEwxShutdown = 1, kEwxReboot = 2,
 inline constexpr std::uint32_t kTokenAdjustPrivilegesQuery = 0x28;
 inline constexpr std::uint32_t kSePrivilegeEnabled = 2;
 inline constexpr int kPlatformNt = 2;
+// SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_MINOR_OTHER | SHTDN_REASON_FLAG_PLANNED: without a
+// reason Windows logs the shutdown as unplanned.
+inline constexpr std::uint32_t kShutdownReasonPlanned = 0x80000000u;
 
 // 1 power off, 2 restart, 3 log off, 4 suspend, 5 hibernate; anything else does nothing.
 bool performPowerAction(Platform& platform, std::int32_t code, bool force);

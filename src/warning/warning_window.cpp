@@ -63,7 +63,11 @@ void warningTick(Program& p) {
             readSetting(p.platform(), warningSettingsPath(p), kActionSection, kActionKey, "");
         // No saved action means the one the settings page shows by default: power off.
         const std::int32_t code = action.empty() ? 1 : textToInt(action);
-        performPowerAction(p.platform(), code, true);
+        const bool acted = performPowerAction(p.platform(), code, true);
+        // Sleep and hibernate return when the computer is awake again, and a failed action
+        // leaves nothing to wait for: an open warning would swallow the next schedule's
+        // firing (opening an open window only brings it forward), so it closes.
+        if (!acted || code == 4 || code == 5) p.destroyWindow(WindowKind::Warning);
     }
 }
 

@@ -94,6 +94,19 @@ TEST_F(Files, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
     EXPECT_FALSE(platform.replaceFile(dir + "\\missing\\close.ini", "x"));
 }
 
+// The new content takes the old file's place with the old file's attributes (and, on Windows,
+// its security descriptor): a hidden close.ini stays hidden.
+TEST_F(Files, AReplaceKeepsTheFilesAttributes) {
+    ASSERT_TRUE(platform.replaceFile(path, "old"));
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    ASSERT_TRUE(SetFileAttributesW(widen(path).c_str(), kept));
+    ASSERT_EQ(GetFileAttributesW(widen(path).c_str()) & kept, kept);
+    ASSERT_TRUE(platform.replaceFile(path, "new"));
+    EXPECT_EQ(platform.readFile(path), "new");
+    EXPECT_EQ(GetFileAttributesW(widen(path).c_str()) & kept, kept);
+    EXPECT_EQ(filesInDir(), 1);
+}
+
 // Another program reading the file at the moment of the save, sharing everything: the rename
 // over it fails while the file is open, and is tried again until the reader lets go.
 TEST_F(Files, AReplaceWaitsOutABriefReaderAndGivesUpOnALongOne) {
@@ -130,6 +143,52 @@ TEST_F(Files, AReplaceWaitsOutABriefReaderAndGivesUpOnALongOne) {
     EXPECT_LT(took, 1000u) << "a save waited too long for a file held open";
     EXPECT_EQ(platform.readFile(path), "new");
     EXPECT_EQ(filesInDir(), 1);
+}
+
+// Only the temporary files a killed save left are removed: exactly the names the replace makes,
+// of processes that no longer run. Everything else beside them stays.
+TEST_F(Files, LeftoversOfKilledSavesAreRemovedAndNothingElse) {
+    DWORD running = 0; // another process that runs: its save may be under way
+    const auto snapshot = platform.processSnapshot();
+    ASSERT_TRUE(snapshot);
+    for (const ProcessEntry& e : *snapshot)
+        if (e.pid != GetCurrentProcessId() && e.pid != 0) running = e.pid;
+    ASSERT_NE(running, 0u);
+    const std::string self = std::to_string(GetCurrentProcessId());
+    const Text name = gbk("关机.ini");
+    struct Entry {
+        Text name;
+        bool removed;
+        bool folder = false;
+    };
+    const Entry entries[] = {
+        {name + ".~4000000000-0.tmp", true},
+        {name + ".~" + self + "-17.tmp", true},
+        {name + ".~" + std::to_string(running) + "-0.tmp", false},
+        {name, false},
+        {name + ".~12-0.tmp.bak", false},
+        {name + ".~abc-0.tmp", false},
+        {name + ".~12-.tmp", false},
+        {name + ".~-1.tmp", false},
+        {name + ".~12-0x.tmp", false},
+        {name + ".~99999999999-0.tmp", false},
+        {gbk("其他.ini.~12-0.tmp"), false},
+        {gbk("x关机.ini.~12-0.tmp"), false},
+        {name + ".~13-0.tmp", false, true},
+    };
+    for (const Entry& e : entries) {
+        const std::wstring p = widen(dir + "\\" + e.name);
+        if (e.folder)
+            ASSERT_TRUE(CreateDirectoryW(p.c_str(), nullptr));
+        else
+            ASSERT_TRUE(platform.writeRecord(dir + "\\" + e.name, "x"));
+    }
+    platform.removeReplaceLeftovers(path);
+    for (const Entry& e : entries)
+        EXPECT_EQ(GetFileAttributesW(widen(dir + "\\" + e.name).c_str()) == INVALID_FILE_ATTRIBUTES,
+                  e.removed)
+            << e.name;
+    RemoveDirectoryW(widen(dir + "\\" + name + ".~13-0.tmp").c_str());
 }
 
 TEST_F(Files, WriteRecordCreatesOrEmptiesTheFile) {
@@ -175,6 +234,17 @@ TEST(PlatformServices, ShutdownPrivilegeSteps) {
     const std::uint32_t error = platform.lastError();
     EXPECT_TRUE(error == ERROR_SUCCESS || error == ERROR_NOT_ALL_ASSIGNED) << error;
     platform.closeHandle(token);
+}
+
+// The request belongs to the calling thread; what Windows holds for it is the state the next
+// call reports as the previous one.
+TEST(PlatformServices, KeepingTheSystemAwakeSetsAndClearsTheThreadsRequest) {
+    win32::Win32Platform platform;
+    platform.keepSystemAwake(true);
+    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED),
+              static_cast<EXECUTION_STATE>(ES_CONTINUOUS | ES_SYSTEM_REQUIRED));
+    platform.keepSystemAwake(false);
+    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), static_cast<EXECUTION_STATE>(ES_CONTINUOUS));
 }
 
 // A second copy of this program that only waits, to be found and ended by name and title.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -45,6 +46,13 @@ std::string hex(std::uint64_t v) {
     std::ostringstream s;
     s << v;
     return s.str();
+}
+
+// A flags word as Windows documents it: eight hexadecimal digits.
+std::string hexWord(std::uint32_t v) {
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08x", static_cast<unsigned>(v));
+    return buf;
 }
 
 } // namespace
@@ -228,9 +236,17 @@ bool SimPlatform::fileExists(const Text& path) {
 
 bool SimPlatform::replaceFile(const Text& path, const std::string& content) {
     calls.push_back("ReplaceFile " + path);
-    if (!folderWritable(path) || diskFull || readOnlyFiles.count(path) || lockedFiles.count(path))
-        return false;
+    if (diskFull || readOnlyFiles.count(path) || lockedFiles.count(path)) return false;
     const fs::path target = hostPath(path);
+    if (!folderWritable(path)) {
+        // No temporary file can be made beside it: an existing file is written in place.
+        std::error_code ec;
+        if (!fs::is_regular_file(target, ec)) return false;
+        calls.push_back("WriteInPlace " + path);
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out << content;
+        return static_cast<bool>(out);
+    }
     const fs::path temp = target.parent_path() / ("~" + target.filename().string() + ".tmp");
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -250,6 +266,11 @@ bool SimPlatform::replaceFile(const Text& path, const std::string& content) {
     fs::rename(temp, target, ec);
     if (ec) fs::remove(temp, ec);
     return !ec;
+}
+
+// The simulated replace never leaves its temporary file; the request is recorded.
+void SimPlatform::removeReplaceLeftovers(const Text& path) {
+    calls.push_back("RemoveReplaceLeftovers " + path);
 }
 
 bool SimPlatform::writeRecord(const Text& path, const std::string& content) {
@@ -297,14 +318,21 @@ void SimPlatform::closeHandle(OsHandle) {
 }
 
 bool SimPlatform::exitWindowsEx(std::uint32_t flags, std::uint32_t reason) {
-    calls.push_back("ExitWindowsEx " + hex(flags) + " " + hex(reason));
-    return true;
+    calls.push_back("ExitWindowsEx " + hex(flags) + " " + hexWord(reason));
+    return !powerCallFails;
 }
 
-bool SimPlatform::setSystemPowerState(bool suspend, bool force) {
-    calls.push_back(std::string("SetSystemPowerState ") + (suspend ? "1" : "0") + " " +
-                    (force ? "1" : "0"));
-    return true;
+// As the call is made: hibernate, force, wake events disabled (always 0).
+bool SimPlatform::setSuspendState(bool hibernate, bool force) {
+    calls.push_back(std::string("SetSuspendState ") + (hibernate ? "1" : "0") + " " +
+                    (force ? "1" : "0") + " 0");
+    return !powerCallFails;
+}
+
+// As the call is made: ES_CONTINUOUS | ES_SYSTEM_REQUIRED, or ES_CONTINUOUS alone.
+void SimPlatform::keepSystemAwake(bool on) {
+    calls.push_back(on ? "SetThreadExecutionState 80000001" : "SetThreadExecutionState 80000000");
+    keptAwake = on;
 }
 
 // ---- processes ----

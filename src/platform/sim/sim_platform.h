@@ -89,6 +89,8 @@ class SimPlatform : public Platform, public ui::Frontend {
     std::vector<FakeProcess> processes;
     std::vector<FakeWindow> windows;
     bool snapshotFails = false;
+    bool powerCallFails = false; // ExitWindowsEx and SetSuspendState refuse
+    bool keptAwake = false;      // the last keepSystemAwake request
     // File faults.
     bool renameFails = false;
     bool diskFull = false;
@@ -117,6 +119,7 @@ class SimPlatform : public Platform, public ui::Frontend {
     std::optional<std::string> readFile(const Text& path) override;
     bool fileExists(const Text& path) override;
     bool replaceFile(const Text& path, const std::string& content) override;
+    void removeReplaceLeftovers(const Text& path) override;
     bool writeRecord(const Text& path, const std::string& content) override;
     void messageBox(const Text& text, const Text& caption) override;
     int versionPlatformId() override;
@@ -127,7 +130,8 @@ class SimPlatform : public Platform, public ui::Frontend {
     std::uint32_t lastError() override { return lastError_; }
     void closeHandle(OsHandle h) override;
     bool exitWindowsEx(std::uint32_t flags, std::uint32_t reason) override;
-    bool setSystemPowerState(bool suspend, bool force) override;
+    bool setSuspendState(bool hibernate, bool force) override;
+    void keepSystemAwake(bool on) override;
     std::uint32_t currentProcessId() override { return selfPid; }
     OsHandle findWindowByTitle(const Text& title) override;
     std::uint32_t windowProcessId(OsHandle window) override;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
@@ -100,6 +103,49 @@ bool Win32Platform::writeRecord(const Text& path, const std::string& content) {
 
 namespace {
 
+// The temporary file of a replace: beside the target, named after it, the process and an attempt
+// number, so that leftovers can be told from every other file.
+std::wstring tempName(const std::wstring& target, DWORD pid, unsigned attempt) {
+    return target + L".~" + std::to_wstring(pid) + L"-" + std::to_wstring(attempt) + L".tmp";
+}
+
+// The process id in a leftover's name: the file name must be exactly the target's name, ".~",
+// digits, "-", digits, ".tmp".
+std::optional<DWORD> leftoverPid(std::wstring_view name, std::wstring_view targetName) {
+    const std::wstring_view prefix = L".~", suffix = L".tmp";
+    if (name.size() <= targetName.size() + prefix.size() + suffix.size() ||
+        name.substr(0, targetName.size()) != targetName ||
+        name.substr(targetName.size(), prefix.size()) != prefix ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return std::nullopt;
+    const std::wstring_view middle =
+        name.substr(targetName.size() + prefix.size(),
+                    name.size() - targetName.size() - prefix.size() - suffix.size());
+    const std::size_t dash = middle.find(L'-');
+    if (dash == std::wstring_view::npos || dash == 0 || dash + 1 == middle.size() || dash > 10)
+        return std::nullopt;
+    unsigned long long pid = 0;
+    for (std::size_t i = 0; i < middle.size(); ++i) {
+        const wchar_t c = middle[i];
+        if (i == dash) continue;
+        if (c < L'0' || c > L'9') return std::nullopt;
+        if (i < dash) pid = pid * 10 + static_cast<unsigned>(c - L'0');
+    }
+    if (pid > 0xFFFFFFFFull) return std::nullopt;
+    return static_cast<DWORD>(pid);
+}
+
+// A process that may still be saving: running, or one this program may not even look at.
+bool mayBeRunning(DWORD pid) {
+    if (pid == GetCurrentProcessId()) return false; // this one has not saved yet
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+    DWORD code = 0;
+    const bool running = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
 // The rename over close.ini fails while another program has it open, even one that shares
 // deleting: a virus scanner or an indexer looking at the file just written, an editor reading
 // it. Such holds last milliseconds, so the rename is tried again for a moment (at most 100 ms)
@@ -120,6 +166,37 @@ bool renameOver(const std::wstring& from, const std::wstring& to) {
     }
 }
 
+// A rename gives close.ini the temporary file's attributes and access rules, so the old file's
+// go onto the new one first: a hidden file stays hidden, a file the user shared or restricted
+// keeps its access list (on Wine, its Unix permissions). The owner stays the saving user's.
+// ReplaceFileW would do the same on Windows, but Wine's neither keeps them nor fails while
+// another program holds the file, so the rename's behaviour could not be tested there.
+void carryOver(const std::wstring& target, const std::wstring& temp, DWORD attributes) {
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (attributes & kKept) SetFileAttributesW(temp.c_str(), attributes & kKept);
+    DWORD needed = 0;
+    GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+    if (needed == 0) return;
+    std::vector<unsigned char> descriptor(needed);
+    if (GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
+                         &needed))
+        SetFileSecurityW(temp.c_str(), DACL_SECURITY_INFORMATION, descriptor.data());
+}
+
+// Where no temporary file can be made beside it (a folder the user may not create files in,
+// holding a close.ini the user may write), the file is rewritten in place, as the Windows
+// profile functions would: not proof against a crash, but saved.
+bool writeInPlace(const std::wstring& target, const std::string& content) {
+    FileHandle f(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f.ok()) return false;
+    const bool written =
+        writeAll(f.get(), content) && SetEndOfFile(f.get()) && FlushFileBuffers(f.get());
+    return f.close() && written;
+}
+
 } // namespace
 
 // A temporary file beside the target, flushed to the disk, then renamed over it: a crash or a
@@ -135,19 +212,38 @@ bool Win32Platform::replaceFile(const Text& path, const std::string& content) {
     std::wstring temp;
     HANDLE h = INVALID_HANDLE_VALUE;
     for (unsigned attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = target + L".~" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(attempt) + L".tmp";
+        temp = tempName(target, GetCurrentProcessId(), attempt);
         h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                         nullptr);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
+        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
     }
     FileHandle f(h);
-    if (!f.ok()) return false;
+    if (!f.ok()) return attributes != INVALID_FILE_ATTRIBUTES && writeInPlace(target, content);
     const bool written = writeAll(f.get(), content) && FlushFileBuffers(f.get());
     const bool closed = f.close();
+    if (written && closed) carryOver(target, temp, attributes);
     if (written && closed && renameOver(temp, target)) return true;
     DeleteFileW(temp.c_str());
     return false;
+}
+
+// A leftover of a process still running may be a save in progress, and is left to a later start.
+void Win32Platform::removeReplaceLeftovers(const Text& path) {
+    const std::wstring target = widen(path);
+    const std::size_t slash = target.find_last_of(L"\\/:");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+    const std::wstring name = target.substr(folder.size());
+    if (name.empty()) return;
+    WIN32_FIND_DATAW found;
+    // The pattern may also match short names; every long name is checked again.
+    HANDLE find = FindFirstFileW((target + L".~*-*.tmp").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::optional<DWORD> pid = leftoverPid(found.cFileName, name);
+        if (pid && !mayBeRunning(*pid)) DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
 }
 
 } // namespace kestrune::win32

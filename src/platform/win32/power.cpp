@@ -58,10 +58,29 @@ bool Win32Platform::exitWindowsEx(std::uint32_t flags, std::uint32_t reason) {
     return ok != FALSE;
 }
 
-bool Win32Platform::setSystemPowerState(bool suspend, bool force) {
-    const BOOL ok = SetSystemPowerState(suspend ? TRUE : FALSE, force ? TRUE : FALSE);
+// powrprof.dll is not one of the DLLs Windows protects as known DLLs, so it is loaded from the
+// system folder only, never from the program's folder where a downloaded file could lie.
+bool Win32Platform::setSuspendState(bool hibernate, bool force) {
+    using SetSuspendStateFn = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
+    static const SetSuspendStateFn setSuspend = [] {
+        const HMODULE powrprof =
+            LoadLibraryExW(L"powrprof.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return powrprof ? reinterpret_cast<SetSuspendStateFn>(reinterpret_cast<void (*)()>(
+                              GetProcAddress(powrprof, "SetSuspendState")))
+                        : nullptr;
+    }();
+    if (!setSuspend) {
+        lastError_ = GetLastError();
+        return false;
+    }
+    const BOOLEAN ok = setSuspend(hibernate ? TRUE : FALSE, force ? TRUE : FALSE, FALSE);
     lastError_ = GetLastError();
     return ok != FALSE;
+}
+
+// The request belongs to this thread, the one that runs every handler.
+void Win32Platform::keepSystemAwake(bool on) {
+    SetThreadExecutionState(on ? ES_CONTINUOUS | ES_SYSTEM_REQUIRED : ES_CONTINUOUS);
 }
 
 } // namespace kestrune::win32

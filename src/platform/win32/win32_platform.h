@@ -19,6 +19,7 @@ class Win32Platform final : public Platform {
     std::optional<std::string> readFile(const Text& path) override;
     bool fileExists(const Text& path) override;
     bool replaceFile(const Text& path, const std::string& content) override;
+    void removeReplaceLeftovers(const Text& path) override;
     bool writeRecord(const Text& path, const std::string& content) override;
 
     void messageBox(const Text& text, const Text& caption) override;
@@ -31,7 +32,8 @@ class Win32Platform final : public Platform {
     std::uint32_t lastError() override;
     void closeHandle(OsHandle h) override;
     bool exitWindowsEx(std::uint32_t flags, std::uint32_t reason) override;
-    bool setSystemPowerState(bool suspend, bool force) override;
+    bool setSuspendState(bool hibernate, bool force) override;
+    void keepSystemAwake(bool on) override;
 
     std::uint32_t currentProcessId() override;
     OsHandle findWindowByTitle(const Text& title) override;
