@@ -648,7 +648,7 @@ void countdownRestart(const Env& env) {
             expect(!hasEnded(dummies.at(kBystander).handle),
                    "peer2.exe, not on the list, was ended");
             // The restart comes with the next tick, the one that reaches 0.
-            declarePowerRequest("ExitWindowsEx 00000006,00000000", t.atMs + 300, t.atMs + 3000);
+            declarePowerRequest("ExitWindowsEx 00000006,80000000", t.atMs + 300, t.atMs + 3000);
         }
     }
     awaitSessionEnd(p, 15000);
@@ -663,7 +663,7 @@ void powerOffNow(const Env& env) {
     HWND w = expectWarningWindow(p, 5000);
     expectWarningTick(nextWarningTick(p, w, L""), 29); // no lead time saved: 30
     const std::int64_t at = nowMs();
-    declarePowerRequest("ExitWindowsEx 0000000c,00000000", at, at + 3000);
+    declarePowerRequest("ExitWindowsEx 0000000c,80000000", at, at + 3000);
     p.click(w, warnwin::按钮1);
     awaitSessionEnd(p, 10000);
 }
@@ -677,7 +677,7 @@ void absentActionPowersOff(const Env& env) {
     HWND w = expectWarningWindow(p, 5000);
     const WarningTick t = nextWarningTick(p, w, L"");
     expectWarningTick(t, 1);
-    declarePowerRequest("ExitWindowsEx 0000000c,00000000", t.atMs + 300, t.atMs + 3000);
+    declarePowerRequest("ExitWindowsEx 0000000c,80000000", t.atMs + 300, t.atMs + 3000);
     awaitSessionEnd(p, 10000);
 }
 
@@ -859,7 +859,7 @@ void weeklyRestart(const Env& env) {
             (static_cast<int>(secondsOf(at) - secondsOf(localNow())) + 5) * 1000, 20);
     expect(w != nullptr, "WarningWindow did not open at " + timeText(at));
     const std::int64_t opened = nowMs();
-    declarePowerRequest("ExitWindowsEx 0000000c,00000000", opened, opened + 3000);
+    declarePowerRequest("ExitWindowsEx 0000000c,80000000", opened, opened + 3000);
     awaitSessionEnd(p, 10000);
 }
 
