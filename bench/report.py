@@ -181,6 +181,13 @@ def main():
             "first tick at or after; undisturbed within one tick", detail or "not run",
             verdict(bool(cases) and all(r["passed"] == "1" for r in cases))))
 
+    saves = paired(rows, "save", "us", against="perkey")
+    table.append((
+        "For reference: a \"保存设置\" under Wine (fourteen keys, each changed): close.ini "
+        "replaced once; ratio to a replace per key, as saves were made before "
+        "({} pairs, alternating)".format(len(saves)),
+        "–", spread(saves, ratio), "–"))
+
     weekly = [float(r["delay_ms"]) / 1000 for r in rows if r["kind"] == "weekly"]
     table.append((
         "Weekly schedule under Wine: from its set second to the warning visible "
@@ -225,7 +232,12 @@ def main():
             "- The core's cost: bench/core_cost.cpp on the simulated platform under callgrind, "
             "counting only inside the model's tick dispatch, for two lengths of program time; "
             "the difference divided by the seconds between them.",
-            "- The timing tests are tests/timing_test.cpp, also part of the native suite."]
+            "- The timing tests are tests/timing_test.cpp, also part of the native suite.",
+            "- A save of the settings: bench/save_time.cpp writes the fourteen keys of a "
+            "\"保存设置\" to close.ini in a folder with a Chinese name through the program's own "
+            "Win32 platform and settings code, once as the program saves (the file replaced "
+            "once) and once with a replace per key; every save changes every key; the two "
+            "alternate in order from pair to pair, after four saves to warm up."]
     out += ["- " + n for n in notes]
     print("\n".join(out))
 

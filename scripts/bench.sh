@@ -14,6 +14,7 @@
 #   KESTRUNE_BENCH_IDLE_RUNS     idle pairs per state, shown and hidden (6)
 #   KESTRUNE_BENCH_IDLE_SECONDS  length of one idle measurement (60)
 #   KESTRUNE_BENCH_WEEKLY_RUNS   weekly schedules under Wine (5)
+#   KESTRUNE_BENCH_SAVE_PAIRS  settings saves under Wine, one step against a replace per key (30)
 set -euo pipefail
 
 # shellcheck source=lib-wine.sh
@@ -25,6 +26,7 @@ startup_runs="${KESTRUNE_BENCH_RUNS:-15}"
 idle_runs="${KESTRUNE_BENCH_IDLE_RUNS:-6}"
 idle_seconds="${KESTRUNE_BENCH_IDLE_SECONDS:-60}"
 weekly_runs="${KESTRUNE_BENCH_WEEKLY_RUNS:-5}"
+save_pairs="${KESTRUNE_BENCH_SAVE_PAIRS:-30}"
 jobs="${KESTRUNE_JOBS:-2}"
 results="$work/results.txt"
 log="$work/bench.log"
@@ -72,11 +74,14 @@ mkdir -p "$bin"
 kst_log "building the baseline and the driver with: ${link[*]} ${cflags[*]}"
 "${link[@]}" "${cflags[@]}" "$root/bench/baseline.cpp" -o "$bin/baseline.exe"
 x86_64-w64-mingw32-windres "$root/bench/baseline_styles.rc" -O coff -o "$bin/baseline_styles.o"
-"${link[@]}" "${cflags[@]}" -DKST_BASELINE_VISUAL_STYLES "$root/bench/baseline.cpp" \
+"${link[@]}" "${cflags[@]}" -DKESTRUNE_BASELINE_VISUAL_STYLES "$root/bench/baseline.cpp" \
     "$bin/baseline_styles.o" -o "$bin/styled.exe" -lcomctl32
 console=()
 for f in "${link[@]}"; do [[ $f == -mwindows ]] || console+=("$f"); done
 "${console[@]}" "${cflags[@]}" "$root/bench/bench_driver.cpp" -o "$bin/bench_driver.exe" -lpsapi
+# A save of the settings, through the program's own Win32 platform and settings code.
+"${console[@]}" "${cflags[@]}" -I"$root/src" "$root/bench/save_time.cpp" \
+    "$mingw/libkestrune_win32.a" "$mingw/libkestrune_core.a" -ladvapi32 -o "$bin/save_time.exe"
 
 # The core natively, for callgrind and the timing tests, in the release configuration too.
 kst_log "building the core natively"
@@ -206,6 +211,10 @@ for state in shown hidden; do
             "$(grep 'program=baseline' <<<"$out" || true)"
     done
 done
+
+kst_log "saving the settings under Wine: $save_pairs pairs"
+wine "$bin/save_time.exe" "$save_pairs" 2>>"$log" | tr -d '\r' | grep '^save ' >>"$results" ||
+    kst_log "the save timing failed (see $log)"
 
 kst_log "weekly schedule under Wine: $weekly_runs runs"
 for ((i = 0; i < weekly_runs; i++)); do

@@ -53,7 +53,7 @@ KESTRUNE_E2E_CASES=(
     "settings-unwritable cn"
     "soak cn"
 )
-KESTRUNE_E2E_RELAY="ExitWindowsEx;SetSystemPowerState"
+KESTRUNE_E2E_RELAY="ExitWindowsEx;SetSuspendState"
 KESTRUNE_E2E_TRACE="-all,+pid,+timestamp,+relay"
 
 e2e_fail_reason=""
@@ -61,7 +61,7 @@ e2e_locked="" # a folder made unwritable for the case that runs
 
 # e2e_power_calls TRACE PID: the program's power calls as "SECONDS FUNCTION ARGS" lines.
 e2e_power_calls() {
-    grep -aE "^[0-9]+\.[0-9]+:$2:[0-9a-f]+:Call [A-Za-z0-9_]+\.(ExitWindowsEx|SetSystemPowerState)\(" \
+    grep -aE "^[0-9]+\.[0-9]+:$2:[0-9a-f]+:Call [A-Za-z0-9_]+\.(ExitWindowsEx|SetSuspendState)\(" \
         "$1" | sed -E 's/^([0-9]+\.[0-9]+):[^:]+:[^:]+:Call [A-Za-z0-9_]+\.([A-Za-z]+)\(([^)]*)\).*/\1 \2 \3/'
 }
 

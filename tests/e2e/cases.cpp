@@ -681,31 +681,31 @@ void absentActionPowersOff(const Env& env) {
     awaitSessionEnd(p, 10000);
 }
 
-// Codes that only a hand-edited file holds: suspend and hibernate ask SetSystemPowerState,
-// which Wine refuses, so the program and its window stay.
+// Codes that only a hand-edited file holds: suspend and hibernate ask SetSuspendState, which
+// returns when the computer is awake again (at once under Wine); the warning then closes, so
+// the next schedule opens a new one, and the program goes on.
 void handEditedAction(const Env& env, const wchar_t* code, std::string_view call) {
     const std::wstring folder = dirOf(env.exe);
-    writeFile(folder + L"\\close.ini", profileBytes({L"[关机操作]", code, L"[提醒时间]", L"秒=1"}));
+    writeFile(folder + L"\\close.ini", profileBytes({L"[关机操作]", code, L"[提醒时间]", L"秒=2"}));
     Program p(env.exe);
     startCountdown(p, 0, 0, 2);
     HWND w = expectWarningWindow(p, 5000);
-    const std::int64_t opened = nowMs();
-    declarePowerRequest(call, opened, opened + 3000);
-    expectWarningTick(nextWarningTick(p, w, L""), 0);
-    sleepMs(1500);
-    expectWarningTick({textOf(p.find(w, warnwin::标签1)), textOf(p.find(w, warnwin::标签2)), 0},
-                      0); // the count stopped at 0
-    p.click(w, warnwin::按钮2);
-    expect(waitFor([&] { return !IsWindow(w); }, 3000), "\"放弃关机\" did not close the warning");
+    const WarningTick t = nextWarningTick(p, w, L"");
+    expectWarningTick(t, 1);
+    // The next tick reaches 0 and makes the call.
+    declarePowerRequest(call, t.atMs + 300, t.atMs + 3000);
+    expect(waitFor([&] { return !IsWindow(w); }, 4000),
+           "the warning stayed open after the sleep call returned");
+    expectClockTicking(p);
     p.quit();
 }
 
 void suspendAction(const Env& env) {
-    handEditedAction(env, L"关机方式=4", "SetSystemPowerState 00000001,00000001");
+    handEditedAction(env, L"关机方式=4", "SetSuspendState 00000000,00000001,00000000");
 }
 
 void hibernateAction(const Env& env) {
-    handEditedAction(env, L"关机方式=5", "SetSystemPowerState 00000000,00000001");
+    handEditedAction(env, L"关机方式=5", "SetSuspendState 00000001,00000001,00000000");
 }
 
 // Esc closes the counting warning; no power request follows.
@@ -1174,8 +1174,10 @@ void badIniLongValue(const Env& env) {
     expectGoesOn(*p);
 }
 
-// The harness has made the program's folder unwritable (close.ini in it is not): saves fail
-// without a word, close.ini stays as it was, and the program goes on.
+// The harness has made the program's folder unwritable (close.ini in it is not): no temporary
+// file can be made beside close.ini, so the settings are written in place without a word; the
+// record 进程 cannot be made, and that save says so in one box naming the file. The program
+// goes on.
 void settingsUnwritable(const Env& env) {
     const std::wstring folder = dirOf(env.exe);
     const std::string before = profileBytes({L"[关机时间]", L"小时=7"});
@@ -1185,13 +1187,34 @@ void settingsUnwritable(const Env& env) {
     p->type(mainwin::编辑框1, L"8");
     p->expectText(mainwin::编辑框1, L"8");
     p->click(mainwin::保存);
+    expectFile(folder + L"\\close.ini",
+               profileBytes({L"[关机时间]", L"小时=8", L"分钟=0", L"秒=0", L"[关机列表]",
+                             L"星期一=N", L"星期二=N", L"星期三=N", L"星期四=N", L"星期五=N",
+                             L"星期六=N", L"星期日=N", L"[关机操作]", L"关机方式=1",
+                             L"[提醒时间]", L"秒=30"}),
+               "close.ini after a save in an unwritable folder (written in place)");
+    expect(!p->window(kMessageCaption), "the save written in place showed a message box");
+
     p->selectPage(mainwin::选择夹1, 2);
     p->type(mainwin::编辑框_进程编辑框, L"abc.exe");
     p->expectText(mainwin::编辑框_进程编辑框, L"abc.exe");
     p->click(mainwin::按钮_进程名保存);
-    sleepMs(1500);
-    expectFile(folder + L"\\close.ini", before, "close.ini after saves into an unwritable folder",
-               0);
+    HWND box = p->waitWindow(kMessageCaption, 5000);
+    expect(box != nullptr, "no message box captioned \"信息：\" after a failed save of 进程");
+    std::vector<std::wstring> texts;
+    HWND ok = nullptr;
+    for (HWND c : children(box)) {
+        const std::wstring cls = classOf(c);
+        if (_wcsicmp(cls.c_str(), L"Static") == 0 && !textOf(c).empty()) texts.push_back(textOf(c));
+        if (_wcsicmp(cls.c_str(), L"Button") == 0 && shown(c)) ok = c;
+    }
+    expect(texts.size() == 1, "the message box holds " + std::to_string(texts.size()) + " texts");
+    expectText(texts[0], L"设置未能保存到文件：\r\n" + folder + L"\\进程", "the message box's text");
+    expect(ok != nullptr, "the message box has no button");
+    clickWindow(ok);
+    expect(waitFor([&] { return !IsWindow(box); }, 3000), "the message box did not close on OK");
+    sleepMs(500);
+    expect(!p->window(kMessageCaption), "a second message box followed");
     expect(!fileExists(folder + L"\\进程"),
            "the record 进程 was written into the unwritable folder");
     expectGoesOn(*p);
