@@ -44,6 +44,7 @@ KST_E2E_CASES=(
     "alarm cn"
     "alarm root"
     "session-end cn"
+    "planted-dll cn"
     "bad-ini-large cn"
     "bad-ini-random cn"
     "bad-ini-gbk cn"
@@ -173,7 +174,7 @@ e2e_main() {
     local selected=("$@")
     kst_install || return 1
     if [[ ${KST_E2E_PREBUILT:-0} != 1 ]]; then
-        kst_build "$KST_BUILD_DIR" kestrune kestrune_e2e kestrune_dummy >/dev/null || {
+        kst_build "$KST_BUILD_DIR" kestrune kestrune_e2e kestrune_dummy kestrune_planted >/dev/null || {
             kst_log "the cross build failed"
             return 1
         }
@@ -214,8 +215,15 @@ e2e_main() {
             winexe="C:\\e2e\\$tag\\测试目录\\kestrune.exe"
         fi
         cp "$program" "$unixdir/kestrune.exe"
-        local limit=180
+        local limit=180 overrides="$WINEDLLOVERRIDES"
         case $name in
+        planted-dll)
+            # Named like Windows libraries that are not known DLLs; Wine is told to search for
+            # them as Windows does, beside the program first.
+            cp "$KST_BUILD_DIR/tests/e2e/kestrune_planted.dll" "$unixdir/uxtheme.dll"
+            cp "$KST_BUILD_DIR/tests/e2e/kestrune_planted.dll" "$unixdir/comctl32.dll"
+            overrides="$overrides;uxtheme,comctl32=n,b"
+            ;;
         settings-unwritable)
             printf '[\xb9\xd8\xbb\xfa\xca\xb1\xbc\xe4]\r\n\xd0\xa1\xca\xb1=7\r\n' \
                 >"$unixdir/close.ini" # [关机时间] 小时=7
@@ -242,7 +250,7 @@ e2e_main() {
         fi
         # A failing case leaves the screen as it stood, as a bitmap.
         KST_E2E_SHOT="Z:${logs//\//\\}\\$tag.bmp" WINEDEBUG="$KST_E2E_TRACE" \
-            timeout "$limit" wine "$driver" "$name" "$winexe" >"$logs/$tag.out" 2>"$logs/$tag.trace"
+            WINEDLLOVERRIDES="$overrides" timeout "$limit" wine "$driver" "$name" "$winexe" >"$logs/$tag.out" 2>"$logs/$tag.trace"
         if [[ -n $sampler ]]; then
             kill "$sampler" 2>/dev/null
             wait "$sampler" 2>/dev/null
