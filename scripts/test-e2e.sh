@@ -40,6 +40,7 @@ KST_E2E_CASES=(
     "weekly-today cn"
     "weekly-not-today cn"
     "weekly-other-hour cn"
+    "time-zone cn"
     "schedule-pages cn"
     "alarm cn"
     "alarm root"
@@ -215,8 +216,18 @@ e2e_main() {
             winexe="C:\\e2e\\$tag\\测试目录\\kestrune.exe"
         fi
         cp "$program" "$unixdir/kestrune.exe"
-        local limit=180 overrides="$WINEDLLOVERRIDES"
+        local limit=180 overrides="$WINEDLLOVERRIDES" zone="" within=()
         case $name in
+        time-zone)
+            # The case's session sees its own /etc/localtime, a copy the driver rewrites in place
+            # to change the zone while the program runs; the machine's zone is untouched.
+            zone="$work/zone-$tag"
+            cp /usr/share/zoneinfo/Asia/Shanghai "$zone"
+            within=(env -u TZ KESTRUNE_E2E_ZONE="Z:${zone//\//\\}"
+                KESTRUNE_E2E_ZONE_NEXT='Z:\usr\share\zoneinfo\Asia\Tokyo'
+                unshare -m --propagation private
+                sh -c 'mount --bind "$0" /etc/localtime && exec "$@"' "$zone")
+            ;;
         planted-dll)
             # Named like Windows libraries that are not known DLLs; Wine is told to search for
             # them as Windows does, beside the program first.
@@ -239,7 +250,9 @@ e2e_main() {
 
         e2e_fresh_session
         # The desktop starts untraced, before the case, so it belongs to no case's log.
-        WINEDEBUG=-all timeout 90 wine "$driver" desktop >/dev/null 2>&1
+        # The wineserver is started with it, within the case's own zone file where it has one:
+        # the server tells every process the zone's bias.
+        WINEDEBUG=-all timeout 90 "${within[@]}" wine "$driver" desktop >/dev/null 2>&1
         started=$SECONDS
         local sampler=""
         if [[ $name == soak ]]; then
@@ -250,7 +263,8 @@ e2e_main() {
         fi
         # A failing case leaves the screen as it stood, as a bitmap.
         KST_E2E_SHOT="Z:${logs//\//\\}\\$tag.bmp" WINEDEBUG="$KST_E2E_TRACE" \
-            WINEDLLOVERRIDES="$overrides" timeout "$limit" wine "$driver" "$name" "$winexe" >"$logs/$tag.out" 2>"$logs/$tag.trace"
+            WINEDLLOVERRIDES="$overrides" timeout "$limit" "${within[@]}" wine "$driver" "$name" \
+            "$winexe" >"$logs/$tag.out" 2>"$logs/$tag.trace"
         if [[ -n $sampler ]]; then
             kill "$sampler" 2>/dev/null
             wait "$sampler" 2>/dev/null

@@ -12,7 +12,7 @@
 
 namespace kestrune {
 
-// Local calendar time as the C runtime's localtime gives it.
+// Local calendar time in the time zone in force at the moment of asking.
 struct LocalTime {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
