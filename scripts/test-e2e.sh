@@ -53,7 +53,7 @@ KST_E2E_CASES=(
     "settings-unwritable cn"
     "soak cn"
 )
-KST_E2E_RELAY="ExitWindowsEx;SetSystemPowerState"
+KST_E2E_RELAY="ExitWindowsEx;SetSystemPowerState;ShutdownBlockReasonCreate;ShutdownBlockReasonDestroy"
 KST_E2E_TRACE="-all,+pid,+timestamp,+relay"
 
 e2e_fail_reason=""
@@ -63,6 +63,29 @@ e2e_locked="" # a folder made unwritable for the case that runs
 e2e_power_calls() {
     grep -aE "^[0-9]+\.[0-9]+:$2:[0-9a-f]+:Call [A-Za-z0-9_]+\.(ExitWindowsEx|SetSystemPowerState)\(" \
         "$1" | sed -E 's/^([0-9]+\.[0-9]+):[^:]+:[^:]+:Call [A-Za-z0-9_]+\.([A-Za-z]+)\(([^)]*)\).*/\1 \2 \3/'
+}
+
+# The reason the program gives Windows for refusing the end of the session, as Wine's trace
+# shows a wide string: "Kestrune软件正在运行，请先退出".
+E2E_BLOCK_REASON='L"Kestrune\8f6f\4ef6\6b63\5728\8fd0\884c\ff0c\8bf7\5148\9000\51fa"'
+
+# e2e_block_reason_calls TRACE PID: the program's ShutdownBlockReason calls as
+# "Create WINDOW TEXT" and "Destroy WINDOW" lines.
+e2e_block_reason_calls() {
+    grep -aE "^[0-9]+\.[0-9]+:$2:[0-9a-f]+:Call user32\.ShutdownBlockReason(Create|Destroy)\(" "$1" |
+        sed -E 's/.*ShutdownBlockReason(Create|Destroy)\(([0-9a-f]+)(,[0-9a-f]+ (L"[^"]*"))?\).*/\1 \2 \4/; s/ $//'
+}
+
+# e2e_block_reason_verdict TRACE PID: 0 when the program gave its main window the reason once
+# and removed it from the same window before it ended, else 1 with e2e_fail_reason set.
+e2e_block_reason_verdict() {
+    local calls window
+    calls="$(e2e_block_reason_calls "$1" "$2")"
+    window="$(head -1 <<<"$calls" | cut -d' ' -f2)"
+    if [[ $calls != "Create $window $E2E_BLOCK_REASON"$'\n'"Destroy $window" ]]; then
+        e2e_fail_reason="block-reason calls: $(tr '\n' ';' <<<"$calls")"
+        return 1
+    fi
 }
 
 # e2e_running WINEXE: whether a process of the prefix runs that program (Wine shows a
@@ -272,7 +295,9 @@ e2e_main() {
             echo "wineserver's resident memory: $(head -1 "$logs/$tag.wineserver"), last $(tail -1 "$logs/$tag.wineserver")"
         fi
         [[ -n $e2e_locked ]] && e2e_unwritable "$e2e_locked" off && e2e_locked=""
-        if e2e_verdict "$logs/$tag.out" "$logs/$tag.trace" "$winexe"; then
+        if e2e_verdict "$logs/$tag.out" "$logs/$tag.trace" "$winexe" &&
+            { [[ $name != session-end ]] || e2e_block_reason_verdict "$logs/$tag.trace" \
+                "$(grep -m1 '^@pid ' "$logs/$tag.out" | cut -d' ' -f2)"; }; then
             passed=$((passed + 1))
             printf 'PASS %-24s %-5s %3ss\n' "$name" "$where" $((SECONDS - started))
         else

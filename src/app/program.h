@@ -82,6 +82,7 @@ class Program : public ui::EventSink {
 
   private:
     void endRule();
+    void sessionEndRefusal(WindowKind kind, bool refusing);
 
     Platform& platform_;
     ui::Model model_;

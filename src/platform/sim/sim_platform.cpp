@@ -413,6 +413,12 @@ bool SimPlatform::registerHotKey(ui::WindowKind, int id, unsigned modifiers, uns
     return true;
 }
 
+void SimPlatform::setSessionEndBlockReason(ui::WindowKind kind, const char* reason) {
+    const std::string window = std::to_string(static_cast<int>(kind));
+    calls.push_back(reason ? "ShutdownBlockReasonCreate " + window + " " + reason
+                           : "ShutdownBlockReasonDestroy " + window);
+}
+
 void SimPlatform::sendToLabel(ui::CtlRef label, std::intptr_t a, std::intptr_t b) {
     if (program_) program_->labelFeedback(label, a, b);
 }

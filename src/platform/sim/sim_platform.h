@@ -155,6 +155,7 @@ class SimPlatform : public Platform, public ui::Frontend {
     void destroyIcon(OsHandle icon) override;
     bool notifyIcon(ui::TrayOp op, ui::WindowKind kind, OsHandle icon, const char* tip) override;
     bool registerHotKey(ui::WindowKind kind, int id, unsigned modifiers, unsigned vk) override;
+    void setSessionEndBlockReason(ui::WindowKind kind, const char* reason) override;
     void sendToLabel(ui::CtlRef label, std::intptr_t a, std::intptr_t b) override;
 
     bool windowCreationFails = false;
