@@ -68,6 +68,8 @@ class Platform {
     virtual OsHandle findWindowByTitle(const Text& title) = 0; // top-level window, 0 if none
     virtual std::uint32_t windowProcessId(OsHandle window) = 0;
     virtual std::optional<std::vector<ProcessEntry>> processSnapshot() = 0;
+    // The Windows session the process runs in; nullopt when it cannot be told.
+    virtual std::optional<std::uint32_t> processSessionId(std::uint32_t pid) = 0;
     virtual OsHandle openProcessForTerminate(std::uint32_t pid) = 0; // 0 on failure
     virtual bool terminateProcess(OsHandle process, std::uint32_t exitCode) = 0;
 };
