@@ -7,8 +7,9 @@ list(FILTER KESTRUNE_WIN32_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 
 # Everything but the entry point, so the Windows tests link the same front end.
 add_library(kestrune_win32 STATIC ${KESTRUNE_WIN32_SOURCES})
-target_link_libraries(kestrune_win32 PUBLIC kestrune_core
-  user32 gdi32 comctl32 shell32 advapi32 uxtheme kernel32)
+# Only DLLs that Windows protects as known DLLs are imported; the common controls and the theme
+# library are loaded from the system folder at run time (src/platform/win32/system_dlls.h).
+target_link_libraries(kestrune_win32 PUBLIC kestrune_core user32 gdi32 advapi32 kernel32)
 target_compile_definitions(kestrune_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
   _WIN32_WINNT=0x0601 WINVER=0x0601)
 

@@ -42,10 +42,12 @@ KESTRUNE_E2E_CASES=(
     "weekly-other-hour cn"
     "weekly-restart cn"
     "weekly-restarted cn"
+    "time-zone cn"
     "schedule-pages cn"
     "alarm cn"
     "alarm root"
     "session-end cn"
+    "planted-dll cn"
     "bad-ini-large cn"
     "bad-ini-random cn"
     "bad-ini-gbk cn"
@@ -53,7 +55,7 @@ KESTRUNE_E2E_CASES=(
     "settings-unwritable cn"
     "soak cn"
 )
-KESTRUNE_E2E_RELAY="ExitWindowsEx;SetSuspendState"
+KESTRUNE_E2E_RELAY="ExitWindowsEx;SetSuspendState;ShutdownBlockReasonCreate;ShutdownBlockReasonDestroy"
 KESTRUNE_E2E_TRACE="-all,+pid,+timestamp,+relay"
 
 e2e_fail_reason=""
@@ -63,6 +65,29 @@ e2e_locked="" # a folder made unwritable for the case that runs
 e2e_power_calls() {
     grep -aE "^[0-9]+\.[0-9]+:$2:[0-9a-f]+:Call [A-Za-z0-9_]+\.(ExitWindowsEx|SetSuspendState)\(" \
         "$1" | sed -E 's/^([0-9]+\.[0-9]+):[^:]+:[^:]+:Call [A-Za-z0-9_]+\.([A-Za-z]+)\(([^)]*)\).*/\1 \2 \3/'
+}
+
+# The reason the program gives Windows for refusing the end of the session, as Wine's trace
+# shows a wide string: "Kestrune软件正在运行，请先退出".
+E2E_BLOCK_REASON='L"Kestrune\8f6f\4ef6\6b63\5728\8fd0\884c\ff0c\8bf7\5148\9000\51fa"'
+
+# e2e_block_reason_calls TRACE PID: the program's ShutdownBlockReason calls as
+# "Create WINDOW TEXT" and "Destroy WINDOW" lines.
+e2e_block_reason_calls() {
+    grep -aE "^[0-9]+\.[0-9]+:$2:[0-9a-f]+:Call user32\.ShutdownBlockReason(Create|Destroy)\(" "$1" |
+        sed -E 's/.*ShutdownBlockReason(Create|Destroy)\(([0-9a-f]+)(,[0-9a-f]+ (L"[^"]*"))?\).*/\1 \2 \4/; s/ $//'
+}
+
+# e2e_block_reason_verdict TRACE PID: 0 when the program gave its main window the reason once
+# and removed it from the same window before it ended, else 1 with e2e_fail_reason set.
+e2e_block_reason_verdict() {
+    local calls window
+    calls="$(e2e_block_reason_calls "$1" "$2")"
+    window="$(head -1 <<<"$calls" | cut -d' ' -f2)"
+    if [[ $calls != "Create $window $E2E_BLOCK_REASON"$'\n'"Destroy $window" ]]; then
+        e2e_fail_reason="block-reason calls: $(tr '\n' ';' <<<"$calls")"
+        return 1
+    fi
 }
 
 # e2e_running WINEXE: whether a process of the prefix runs that program (Wine shows a
@@ -175,7 +200,7 @@ e2e_main() {
     local selected=("$@")
     kst_install || return 1
     if [[ ${KESTRUNE_E2E_PREBUILT:-0} != 1 ]]; then
-        kst_build "$KESTRUNE_BUILD_DIR" kestrune kestrune_e2e kestrune_dummy >/dev/null || {
+        kst_build "$KESTRUNE_BUILD_DIR" kestrune kestrune_e2e kestrune_dummy kestrune_planted >/dev/null || {
             kst_log "the cross build failed"
             return 1
         }
@@ -228,8 +253,25 @@ e2e_main() {
         [[ -f $unixdir/kestrune.exe ]] || cp "$program" "$unixdir/kestrune.exe"
         last_unixdir=$unixdir
         last_winexe=$winexe
-        local limit=180
+        local limit=180 overrides="$WINEDLLOVERRIDES" zone="" within=()
         case $name in
+        time-zone)
+            # The case's session sees its own /etc/localtime, a copy the driver rewrites in place
+            # to change the zone while the program runs; the machine's zone is untouched.
+            zone="$work/zone-$tag"
+            cp /usr/share/zoneinfo/Asia/Shanghai "$zone"
+            within=(env -u TZ KESTRUNE_E2E_ZONE="Z:${zone//\//\\}"
+                KESTRUNE_E2E_ZONE_NEXT='Z:\usr\share\zoneinfo\Asia\Tokyo'
+                unshare -m --propagation private
+                sh -c 'mount --bind "$0" /etc/localtime && exec "$@"' "$zone")
+            ;;
+        planted-dll)
+            # Named like Windows libraries that are not known DLLs; Wine is told to search for
+            # them as Windows does, beside the program first.
+            cp "$KESTRUNE_BUILD_DIR/tests/e2e/kestrune_planted.dll" "$unixdir/uxtheme.dll"
+            cp "$KESTRUNE_BUILD_DIR/tests/e2e/kestrune_planted.dll" "$unixdir/comctl32.dll"
+            overrides="$overrides;uxtheme,comctl32=n,b"
+            ;;
         settings-unwritable)
             printf '[\xb9\xd8\xbb\xfa\xca\xb1\xbc\xe4]\r\n\xd0\xa1\xca\xb1=7\r\n' \
                 >"$unixdir/close.ini" # [关机时间] 小时=7
@@ -245,7 +287,9 @@ e2e_main() {
 
         e2e_fresh_session
         # The desktop starts untraced, before the case, so it belongs to no case's log.
-        WINEDEBUG=-all timeout 90 wine "$driver" desktop >/dev/null 2>&1
+        # The wineserver is started with it, within the case's own zone file where it has one:
+        # the server tells every process the zone's bias.
+        WINEDEBUG=-all timeout 90 "${within[@]}" wine "$driver" desktop >/dev/null 2>&1
         started=$SECONDS
         local sampler=""
         if [[ $name == soak ]]; then
@@ -256,7 +300,8 @@ e2e_main() {
         fi
         # A failing case leaves the screen as it stood, as a bitmap.
         KESTRUNE_E2E_SHOT="Z:${logs//\//\\}\\$tag.bmp" WINEDEBUG="$KESTRUNE_E2E_TRACE" \
-            timeout "$limit" wine "$driver" "$name" "$winexe" >"$logs/$tag.out" 2>"$logs/$tag.trace"
+            WINEDLLOVERRIDES="$overrides" timeout "$limit" "${within[@]}" wine "$driver" "$name" \
+            "$winexe" >"$logs/$tag.out" 2>"$logs/$tag.trace"
         if [[ -n $sampler ]]; then
             kill "$sampler" 2>/dev/null
             wait "$sampler" 2>/dev/null
@@ -264,7 +309,9 @@ e2e_main() {
             echo "wineserver's resident memory: $(head -1 "$logs/$tag.wineserver"), last $(tail -1 "$logs/$tag.wineserver")"
         fi
         [[ -n $e2e_locked ]] && e2e_unwritable "$e2e_locked" off && e2e_locked=""
-        if e2e_verdict "$logs/$tag.out" "$logs/$tag.trace" "$winexe"; then
+        if e2e_verdict "$logs/$tag.out" "$logs/$tag.trace" "$winexe" &&
+            { [[ $name != session-end ]] || e2e_block_reason_verdict "$logs/$tag.trace" \
+                "$(grep -m1 '^@pid ' "$logs/$tag.out" | cut -d' ' -f2)"; }; then
             passed=$((passed + 1))
             printf 'PASS %-24s %-5s %3ss\n' "$name" "$where" $((SECONDS - started))
         else

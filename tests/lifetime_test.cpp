@@ -42,6 +42,22 @@ TEST_F(Lifetime, SessionEndIsRefusedAndHidesMainWindow) {
     EXPECT_FALSE(s.exited());
 }
 
+// Windows lists a program that refuses the end of the session with the reason it was given:
+// given with MainWindow, which refuses for as long as it exists, and removed with it.
+TEST_F(Lifetime, TheReasonForRefusingTheSessionEndLastsAsLongAsMainWindow) {
+    const std::string create =
+        "ShutdownBlockReasonCreate 0 " + gbk("Kestrune软件正在运行，请先退出");
+    EXPECT_EQ(s.os().callsStartingWith("ShutdownBlockReason"), std::vector<std::string>{create});
+    EXPECT_FALSE(s.sessionEndQuery());
+    s.closeBox(kMain);
+    s.trayClick();
+    EXPECT_EQ(s.os().callsStartingWith("ShutdownBlockReason"), std::vector<std::string>{create});
+    s.click("按钮1");
+    EXPECT_TRUE(s.exited());
+    EXPECT_EQ(s.os().callsStartingWith("ShutdownBlockReason"),
+              (std::vector<std::string>{create, "ShutdownBlockReasonDestroy 0"}));
+}
+
 TEST_F(Lifetime, OpeningAnOpenWindowNeitherCreatesASecondNorRestartsIt) {
     s.program().openWindow(kWarning);
     s.advance(3);
@@ -84,6 +100,10 @@ TEST_F(Lifetime, QuitWhileTheWarningCountsLetsItFinish) {
     s.click("按钮1");
     EXPECT_FALSE(s.alive(kMain));
     EXPECT_FALSE(s.exited());
+    // Nothing refuses the end of the session any more, and Windows is told so.
+    EXPECT_EQ(s.os().callsStartingWith("ShutdownBlockReasonDestroy"),
+              std::vector<std::string>{"ShutdownBlockReasonDestroy 0"});
+    EXPECT_TRUE(s.sessionEndQuery());
     s.advance(30);
     EXPECT_EQ(s.os().callsStartingWith("ExitWindowsEx"),
               std::vector<std::string>{"ExitWindowsEx 12 80000000"});

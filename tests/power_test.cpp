@@ -92,6 +92,44 @@ TEST(Processes, DoubleByteNamesFoldOnlyAsciiLetters) {
     EXPECT_FALSE(os.processAlive(p));
 }
 
+// Run elevated, the program could end any user's processes: only those in its own session
+// (1 here) are ended, by window title or by name; one whose session cannot be told is left.
+TEST(Processes, OnlyProcessesInTheProgramsOwnSessionAreEnded) {
+    struct Case {
+        const char* what;
+        std::optional<std::uint32_t> session;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"own session", 1, true},
+        {"services' session 0", 0, false},
+        {"another user's session", 2, false},
+        {"session unknown", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::SimPlatform os;
+        const auto byName = os.startProcess("peer.exe", {}, c.session);
+        EXPECT_EQ(terminateProcessByName(os, "peer.exe"), c.ended);
+        EXPECT_EQ(os.processAlive(byName), !c.ended);
+        const auto byTitle = os.startProcess("player.exe", "Thunder", c.session);
+        EXPECT_EQ(terminateProcessByName(os, "Thunder"), c.ended);
+        EXPECT_EQ(os.processAlive(byTitle), !c.ended);
+        EXPECT_EQ(os.callsStartingWith("OpenProcess").size(), c.ended ? 2u : 0u);
+    }
+    // Matches in other sessions are passed over for one in this session.
+    sim::SimPlatform os;
+    const auto other = os.startProcess("peer.exe", {}, 2);
+    const auto service = os.startProcess("peer.exe", {}, 0);
+    const auto mine = os.startProcess("peer.exe", {}, 1);
+    const auto titled = os.startProcess("peer.exe", "peer.exe", 2);
+    EXPECT_TRUE(terminateProcessByName(os, "peer.exe"));
+    EXPECT_FALSE(os.processAlive(mine));
+    EXPECT_TRUE(os.processAlive(other) && os.processAlive(service) && os.processAlive(titled));
+    EXPECT_FALSE(terminateProcessByName(os, "peer.exe"));
+    EXPECT_EQ(os.openHandles, 0);
+}
+
 TEST(Processes, NeverEndsThisProgram) {
     sim::Scenario s;
     ASSERT_TRUE(s.start());

@@ -5,6 +5,14 @@
 #include "ui/tray.h"
 
 namespace kestrune {
+namespace {
+
+// Listed by Windows beside the program when it refuses an unforced end of the session.
+constexpr const char* kSessionEndBlockReason =
+    "Kestrune\xc8\xed\xbc\xfe\xd5\xfd\xd4\xda\xd4\xcb\xd0\xd0\xa3\xac\xc7\xeb\xcf\xc8"
+    "\xcd\xcb\xb3\xf6"; // Kestrune软件正在运行，请先退出
+
+} // namespace
 
 Program::Program(Platform& platform, ui::Frontend& frontend)
     : platform_(platform), model_(frontend, *this), hotkeys_(frontend) {}
@@ -23,6 +31,7 @@ bool Program::start() {
 
     if (!model_.create(WindowKind::Main)) return false;
     mainCreated(*this);
+    sessionEndRefusal(WindowKind::Main, true);
     // The controls show what the user saved, when there is a saved file.
     if (settingsFileExists(*this)) {
         loadSettings(*this);
@@ -69,12 +78,14 @@ void Program::openWindow(WindowKind kind) {
     }
     if (w.alive) {
         ui::setTrayIcon(*this, kind, std::nullopt, "");
+        sessionEndRefusal(kind, false);
         model_.destroy(kind);
     }
     if (!model_.create(kind)) return;
     switch (kind) {
     case WindowKind::Main:
         mainCreated(*this);
+        sessionEndRefusal(kind, true);
         break;
     case WindowKind::Warning:
         warningCreated(*this);
@@ -99,6 +110,7 @@ void Program::destroyDelivered(WindowKind kind) {
     ui::WindowState& w = model_.window(kind);
     if (!w.alive || !w.pendingDestroy) return; // already replaced by a new window
     ui::setTrayIcon(*this, kind, std::nullopt, "");
+    sessionEndRefusal(kind, false);
     model_.destroy(kind);
     holdAwakeWhileCounting();
     endRule();
@@ -127,6 +139,13 @@ void Program::closeRequest(WindowKind kind) {
 
 void Program::escPressed(WindowKind kind) {
     if (ui::windowDef(kind).escCloses) closeRequest(kind);
+}
+
+// MainWindow refuses an unforced end of the session for as long as it exists (sessionEndQuery);
+// Windows lists the reason with the program meanwhile.
+void Program::sessionEndRefusal(WindowKind kind, bool refusing) {
+    if (kind != WindowKind::Main) return;
+    model_.frontend().setSessionEndBlockReason(kind, refusing ? kSessionEndBlockReason : nullptr);
 }
 
 bool Program::sessionEndQuery() {

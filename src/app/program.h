@@ -87,6 +87,7 @@ class Program : public ui::EventSink {
     // Keeps the computer from sleeping on idle exactly while something counts down to an
     // action: an armed countdown or a counting warning. Run after every event.
     void holdAwakeWhileCounting();
+    void sessionEndRefusal(WindowKind kind, bool refusing);
 
     Platform& platform_;
     ui::Model model_;

@@ -28,6 +28,7 @@ class FilesOnlyPlatform : public Platform {
     OsHandle findWindowByTitle(const Text&) override { return 0; }
     std::uint32_t windowProcessId(OsHandle) override { return 0; }
     std::optional<std::vector<ProcessEntry>> processSnapshot() override { return std::nullopt; }
+    std::optional<std::uint32_t> processSessionId(std::uint32_t) override { return std::nullopt; }
     OsHandle openProcessForTerminate(std::uint32_t) override { return 0; }
     bool terminateProcess(OsHandle, std::uint32_t) override { return false; }
 };

@@ -12,7 +12,7 @@
 
 namespace kestrune {
 
-// Local calendar time as the C runtime's localtime gives it.
+// Local calendar time in the time zone in force at the moment of asking.
 struct LocalTime {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
@@ -75,6 +75,8 @@ class Platform {
     virtual OsHandle findWindowByTitle(const Text& title) = 0; // top-level window, 0 if none
     virtual std::uint32_t windowProcessId(OsHandle window) = 0;
     virtual std::optional<std::vector<ProcessEntry>> processSnapshot() = 0;
+    // The Windows session the process runs in; nullopt when it cannot be told.
+    virtual std::optional<std::uint32_t> processSessionId(std::uint32_t pid) = 0;
     virtual OsHandle openProcessForTerminate(std::uint32_t pid) = 0; // 0 on failure
     virtual bool terminateProcess(OsHandle process, std::uint32_t exitCode) = 0;
 };

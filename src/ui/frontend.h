@@ -47,6 +47,9 @@ class Frontend {
     virtual void destroyIcon(OsHandle icon) = 0;
     virtual bool notifyIcon(TrayOp op, WindowKind kind, OsHandle icon, const char* tip) = 0;
     virtual bool registerHotKey(WindowKind kind, int id, unsigned modifiers, unsigned vk) = 0;
+    // The reason Windows lists beside the window while it refuses the end of the session
+    // (GBK); null removes it.
+    virtual void setSessionEndBlockReason(WindowKind kind, const char* reason) = 0;
     // Sends the label's private message synchronously; the label raises its feedback event.
     virtual void sendToLabel(CtlRef label, std::intptr_t a, std::intptr_t b) = 0;
 };

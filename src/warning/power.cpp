@@ -32,16 +32,23 @@ bool performPowerAction(Platform& platform, std::int32_t code, bool force) {
 bool terminateProcessByName(Platform& platform, const Text& name) {
     if (name.empty()) return false;
     const std::uint32_t self = platform.currentProcessId();
+    // Only the user's own programs: run elevated, this program could end those of other users
+    // signed in to the same computer, and the services of session 0. A process whose session
+    // cannot be told is left alone.
+    const std::optional<std::uint32_t> ownSession = platform.processSessionId(self);
+    const auto ours = [&](std::uint32_t pid) {
+        return ownSession && platform.processSessionId(pid) == ownSession;
+    };
     std::uint32_t pid = 0;
     if (const OsHandle window = platform.findWindowByTitle(name); window != 0)
         pid = platform.windowProcessId(window);
     // A match on this program itself counts as no match: ending it would cancel the action
     // it is about to perform.
-    if (pid == self) pid = 0;
+    if (pid == self || (pid != 0 && !ours(pid))) pid = 0;
     if (pid == 0) {
         if (const auto snapshot = platform.processSnapshot()) {
             for (const ProcessEntry& e : *snapshot) {
-                if (e.pid != self && gbk::equalNoCase(e.exeFile, name)) {
+                if (e.pid != self && gbk::equalNoCase(e.exeFile, name) && ours(e.pid)) {
                     pid = e.pid;
                     break;
                 }

@@ -129,8 +129,10 @@ void expectClockTicking(const Program& p) {
         return seen == clockLine(after) || seen == clockLine(before) ||
                seen == clockLine(plusSeconds(before, -1));
     };
-    expect(waitFor(current, 3000), "the clock line reads \"" + utf8(seen) + "\", expected \"" +
-                                       utf8(clockLine(localNow())) + "\"");
+    // Waited for before the message is made: it names what was seen last.
+    const bool ok = waitFor(current, 3000);
+    expect(ok, "the clock line reads \"" + utf8(seen) + "\", expected \"" +
+                   utf8(clockLine(localNow())) + "\"");
     const std::wstring first = seen;
     expect(waitFor([&] { return textOf(clock) != first; }, 2500) && current(),
            "the clock line did not move on from \"" + utf8(first) + "\"");
@@ -813,6 +815,83 @@ void weeklyToday(const Env& env) {
     p.quit();
 }
 
+// The harness runs this case with the time zone in a file of its own (Asia/Shanghai, UTC+8),
+// named in KESTRUNE_E2E_ZONE, and names a zone an hour ahead without daylight saving
+// (Asia/Tokyo) in KESTRUNE_E2E_ZONE_NEXT. Rewriting the file in place changes the zone of
+// every process of the case at once, as changing the zone in Windows' settings does.
+void switchTimeZone() {
+    wchar_t zone[MAX_PATH], next[MAX_PATH];
+    expect(GetEnvironmentVariableW(L"KESTRUNE_E2E_ZONE", zone, MAX_PATH) &&
+               GetEnvironmentVariableW(L"KESTRUNE_E2E_ZONE_NEXT", next, MAX_PATH),
+           "the harness gave no time-zone files");
+    const std::string bytes = readFile(next);
+    HANDLE h = CreateFileW(zone, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    expect(h != INVALID_HANDLE_VALUE, "cannot open the time-zone file");
+    DWORD written = 0;
+    const bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                              nullptr) &&
+                    written == bytes.size() && SetEndOfFile(h);
+    CloseHandle(h);
+    expect(ok, "cannot rewrite the time-zone file");
+}
+
+// The weekly schedule armed for a time in the zone an hour ahead, a few seconds after the
+// zone changes, while the program runs: the clock line shows the new zone's time at once, and
+// the warning opens at the set second, not an hour later.
+void timeZoneChange(const Env& env) {
+    Program p(env.exe);
+    expectClockTicking(p);
+    // No midnight in the new zone within the case.
+    if (plusSeconds(localNow(), 3600 + 90).wDay != plusSeconds(localNow(), 3600).wDay) {
+        say("  waiting for midnight in the new zone to pass");
+        sleepMs(95000);
+    }
+    const SYSTEMTIME at = plusSeconds(localNow(), 3600 + 15);
+    for (int d = 0; d < 7; ++d) {
+        if (p.checked(*kDayBoxes[d]) == (d == at.wDayOfWeek)) continue;
+        p.click(*kDayBoxes[d]);
+        waitFor([&] { return p.checked(*kDayBoxes[d]) == (d == at.wDayOfWeek); }, 2000);
+    }
+    const std::pair<const Control*, int> fields[] = {{&mainwin::编辑框1, at.wHour},
+                                                     {&mainwin::编辑框2, at.wMinute},
+                                                     {&mainwin::编辑框3, at.wSecond}};
+    for (const auto& [box, value] : fields) {
+        p.type(*box, num(value));
+        p.expectText(*box, num(value));
+    }
+    p.click(mainwin::应用);
+    p.expectText(mainwin::应用, L"关闭自动关机");
+    sleepMs(1500);
+    expect(!p.window(kWarningCaption), "WarningWindow opened before the zone changed");
+
+    const std::int64_t before = secondsOf(localNow());
+    switchTimeZone();
+    std::int64_t moved = 0;
+    expect(waitFor([&] { return (moved = secondsOf(localNow()) - before) > 3590; }, 5000),
+           "the zone change did not move the local time an hour ahead (" +
+               std::to_string(moved) + " s)");
+    say("  zone changed; the schedule is due at " + timeText(at));
+    expectClockTicking(p);
+    expect(secondsOf(localNow()) + 1 < secondsOf(at), "the zone changed too late to test");
+
+    SYSTEMTIME seen{};
+    const bool opened = waitFor(
+        [&] {
+            const bool open = p.window(kWarningCaption) != nullptr;
+            seen = localNow();
+            return open;
+        },
+        (static_cast<int>(secondsOf(at) - secondsOf(localNow())) + 5) * 1000, 20);
+    expect(opened, "WarningWindow did not open at " + timeText(at) + " in the new zone");
+    expect(secondsOf(seen) >= secondsOf(at) && secondsOf(seen) <= secondsOf(at) + 2,
+           "WarningWindow opened at " + timeText(seen) + ", expected " + timeText(at));
+    HWND w = expectWarningWindow(p, 1000);
+    p.click(w, warnwin::按钮2);
+    expect(waitFor([&] { return !IsWindow(w); }, 3000), "\"放弃关机\" did not close WarningWindow");
+    p.quit();
+}
+
 // Today not ticked: nothing opens.
 void weeklyNotToday(const Env& env) {
     Program p(env.exe);
@@ -1002,6 +1081,46 @@ void sessionEndRefused(const Env& env) {
     clickTrayIcon(icons[0]);
     expect(waitFor([&] { return shown(w); }, 3000), "a click on the icon did not show MainWindow");
     p.quit();
+}
+
+// ---- planted libraries ----------------------------------------------------------------------
+
+// The harness puts DLLs named like Windows libraries that are not known DLLs beside the
+// program, and tells Wine to prefer such a copy to its own, as Windows would: through a start,
+// every page, the notification area and the end, the program loads none of them.
+void plantedDlls(const Env& env) {
+    const std::wstring dir = dirOf(env.exe);
+    const wchar_t* const planted[] = {L"uxtheme.dll", L"comctl32.dll"};
+    for (const wchar_t* name : planted)
+        expect(fileExists(dir + L"\\" + name), "the harness planted no " + utf8(name));
+    const auto expectNoneLoaded = [&] {
+        for (const wchar_t* name : planted)
+            expect(!fileExists(dir + L"\\" + name + L".loaded"),
+                   "the program loaded the " + utf8(name) + " planted beside it");
+    };
+    try {
+        Program p(env.exe);
+        HWND w = p.main();
+        for (int page = 1; page < 4; ++page) {
+            p.selectPage(mainwin::选择夹1, page);
+            sleepMs(200);
+        }
+        p.selectPage(mainwin::选择夹1, 0);
+        p.click(mainwin::单选框_倒计时);
+        expect(waitFor([&] { return p.visible(mainwin::选择夹2); }, 3000),
+               "the countdown page did not show");
+        p.click(mainwin::单选框_指定时间);
+        click(titleBarPoint(w, HTCLOSE));
+        const std::vector<TrayIcon> icons = waitTrayIcons(1, "after the close box");
+        clickTrayIcon(icons[0]);
+        expect(waitFor([&] { return shown(w); }, 3000), "a click on the icon did not show MainWindow");
+        expectNoneLoaded();
+        p.quit();
+    } catch (const Failure&) {
+        expectNoneLoaded(); // the likelier cause of a failure on the way
+        throw;
+    }
+    expectNoneLoaded();
 }
 
 // ---- bad settings files, an unwritable folder ----------------------------------------------
@@ -1338,9 +1457,11 @@ const Case kCases[] = {
     {"weekly-other-hour", weeklyOtherHour},
     {"weekly-restart", weeklyRestart},
     {"weekly-restarted", weeklyRestarted},
+    {"time-zone", timeZoneChange},
     {"schedule-pages", schedulePages},
     {"alarm", alarm},
     {"session-end", sessionEndRefused},
+    {"planted-dll", plantedDlls},
     {"bad-ini-large", badIniLarge},
     {"bad-ini-random", badIniRandom},
     {"bad-ini-gbk", badIniGbk},

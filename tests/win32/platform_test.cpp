@@ -269,6 +269,12 @@ TEST(PlatformServices, FindsAndEndsAProcessByNameAndWindowTitle) {
     for (const ProcessEntry& e : *snapshot)
         listed |= e.pid == pi.dwProcessId && e.exeFile == "kestrune_win32_tests.exe";
     EXPECT_TRUE(listed);
+    // Started by this program, it runs in this program's session.
+    const auto ownSession = platform.processSessionId(GetCurrentProcessId());
+    DWORD session = 0xFFFF;
+    ASSERT_TRUE(ProcessIdToSessionId(GetCurrentProcessId(), &session));
+    EXPECT_EQ(ownSession, session);
+    EXPECT_EQ(platform.processSessionId(pi.dwProcessId), ownSession);
 
     const OsHandle process = platform.openProcessForTerminate(pi.dwProcessId);
     ASSERT_NE(process, 0u);

@@ -337,11 +337,12 @@ void SimPlatform::keepSystemAwake(bool on) {
 
 // ---- processes ----
 
-std::uint32_t SimPlatform::startProcess(const Text& exe, const Text& windowTitle) {
+std::uint32_t SimPlatform::startProcess(const Text& exe, const Text& windowTitle,
+                                        std::optional<std::uint32_t> session) {
     std::uint32_t pid = 5000;
     for (const auto& p : processes)
         pid = std::max(pid, p.pid + 1);
-    processes.push_back({pid, exe});
+    processes.push_back({pid, exe, true, session});
     if (!windowTitle.empty()) windows.push_back({windowTitle, pid});
     return pid;
 }
@@ -377,6 +378,15 @@ std::optional<std::vector<ProcessEntry>> SimPlatform::processSnapshot() {
     for (const FakeProcess& p : processes)
         if (p.alive) out.push_back({p.pid, p.exeFile});
     return out;
+}
+
+// This program runs in session 1.
+std::optional<std::uint32_t> SimPlatform::processSessionId(std::uint32_t pid) {
+    calls.push_back("ProcessIdToSessionId " + hex(pid));
+    if (pid == selfPid) return 1;
+    for (const FakeProcess& p : processes)
+        if (p.pid == pid && p.alive) return p.session;
+    return std::nullopt;
 }
 
 OsHandle SimPlatform::openProcessForTerminate(std::uint32_t pid) {
@@ -442,6 +452,12 @@ bool SimPlatform::registerHotKey(ui::WindowKind, int id, unsigned modifiers, uns
     if (hotkeyRefused) return false;
     hotkeys[id] = vk;
     return true;
+}
+
+void SimPlatform::setSessionEndBlockReason(ui::WindowKind kind, const char* reason) {
+    const std::string window = std::to_string(static_cast<int>(kind));
+    calls.push_back(reason ? "ShutdownBlockReasonCreate " + window + " " + reason
+                           : "ShutdownBlockReasonDestroy " + window);
 }
 
 void SimPlatform::sendToLabel(ui::CtlRef label, std::intptr_t a, std::intptr_t b) {

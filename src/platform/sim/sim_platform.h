@@ -24,6 +24,7 @@ struct FakeProcess {
     std::uint32_t pid;
     Text exeFile;
     bool alive = true;
+    std::optional<std::uint32_t> session = 1; // nullopt: the session cannot be told
 };
 
 struct FakeWindow {
@@ -104,7 +105,8 @@ class SimPlatform : public Platform, public ui::Frontend {
     const std::filesystem::path& root() const { return root_; }
     void writeHostFile(const Text& windowsPath, const std::string& content);
     std::optional<std::string> readHostFile(const Text& windowsPath) const;
-    std::uint32_t startProcess(const Text& exe, const Text& windowTitle = {});
+    std::uint32_t startProcess(const Text& exe, const Text& windowTitle = {},
+                               std::optional<std::uint32_t> session = 1);
     bool processAlive(std::uint32_t pid) const;
 
     // Registered hotkeys: identifier -> virtual key.
@@ -136,6 +138,7 @@ class SimPlatform : public Platform, public ui::Frontend {
     OsHandle findWindowByTitle(const Text& title) override;
     std::uint32_t windowProcessId(OsHandle window) override;
     std::optional<std::vector<ProcessEntry>> processSnapshot() override;
+    std::optional<std::uint32_t> processSessionId(std::uint32_t pid) override;
     OsHandle openProcessForTerminate(std::uint32_t pid) override;
     bool terminateProcess(OsHandle process, std::uint32_t exitCode) override;
 
@@ -159,6 +162,7 @@ class SimPlatform : public Platform, public ui::Frontend {
     void destroyIcon(OsHandle icon) override;
     bool notifyIcon(ui::TrayOp op, ui::WindowKind kind, OsHandle icon, const char* tip) override;
     bool registerHotKey(ui::WindowKind kind, int id, unsigned modifiers, unsigned vk) override;
+    void setSessionEndBlockReason(ui::WindowKind kind, const char* reason) override;
     void sendToLabel(ui::CtlRef label, std::intptr_t a, std::intptr_t b) override;
 
     bool windowCreationFails = false;

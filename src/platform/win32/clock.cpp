@@ -1,16 +1,16 @@
 #include <windows.h>
 
-#include <ctime>
-
 #include "platform/win32/win32_platform.h"
 
 namespace kestrune::win32 {
 
+// Asked of Windows at every call, never of the C runtime, which reads the time zone once per
+// process: a zone changed by the user, or by Windows while travelling, applies at once. Nothing
+// here is kept between calls, so a time change needs no handling of its own.
 LocalTime Win32Platform::localNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    if (localtime_s(&tm, &now) != 0) return {};
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
 }
 
 // GetTickCount64 keeps counting while the computer sleeps or hibernates, so a countdown

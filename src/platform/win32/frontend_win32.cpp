@@ -4,6 +4,7 @@
 
 #include "platform/win32/messages.h"
 #include "platform/win32/resource.h"
+#include "platform/win32/system_dlls.h"
 
 namespace kestrune::win32 {
 namespace {
@@ -36,9 +37,13 @@ Win32Frontend::~Win32Frontend() {
 
 bool Win32Frontend::init(Scale scale) {
     scale_ = scale;
+    // The common controls are not a known DLL: loaded from the system (version 6 through the
+    // manifest), never imported.
+    using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    const auto initCommonControls = systemFunction<InitFn>(L"comctl32.dll", "InitCommonControlsEx");
     INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX),
                              ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
-    if (!InitCommonControlsEx(&icc)) return false;
+    if (!initCommonControls || !initCommonControls(&icc)) return false;
 
     green_ = CreateSolidBrush(RGB(128, 224, 0));
     defaultFont_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));

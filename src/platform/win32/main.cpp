@@ -6,6 +6,7 @@
 
 #include "app/program.h"
 #include "platform/win32/frontend_win32.h"
+#include "platform/win32/system_dlls.h"
 #include "platform/win32/win32_platform.h"
 
 namespace {
@@ -53,7 +54,8 @@ void __verbose_terminate_handler() {
 } // namespace __gnu_cxx
 #endif
 
-// Arguments are ignored.
+// Arguments are ignored. No library is loaded before the search is kept to the system folder.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    kestrune::win32::restrictDllSearchToSystem();
     return run(instance);
 }

@@ -36,6 +36,12 @@ std::optional<std::vector<ProcessEntry>> Win32Platform::processSnapshot() {
     return entries;
 }
 
+std::optional<std::uint32_t> Win32Platform::processSessionId(std::uint32_t pid) {
+    DWORD session = 0;
+    if (!ProcessIdToSessionId(pid, &session)) return std::nullopt;
+    return session;
+}
+
 OsHandle Win32Platform::openProcessForTerminate(std::uint32_t pid) {
     HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
     lastError_ = GetLastError();

@@ -9,6 +9,7 @@
 
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/system_dlls.h"
 #include "platform/win32/wide.h"
 
 namespace kestrune::win32 {
@@ -18,12 +19,7 @@ namespace {
 // runs never hide the window, and the library with what it brings is near a megabyte.
 BOOL shellNotifyIcon(DWORD op, NOTIFYICONDATAW* nid) {
     using Fn = BOOL(WINAPI*)(DWORD, NOTIFYICONDATAW*);
-    static const Fn fn = [] {
-        HMODULE shell = LoadLibraryW(L"shell32.dll");
-        return shell ? reinterpret_cast<Fn>(
-                           reinterpret_cast<void*>(GetProcAddress(shell, "Shell_NotifyIconW")))
-                     : nullptr;
-    }();
+    static const Fn fn = systemFunction<Fn>(L"shell32.dll", "Shell_NotifyIconW");
     return fn ? fn(op, nid) : FALSE;
 }
 

@@ -39,6 +39,7 @@ class Win32Platform final : public Platform {
     OsHandle findWindowByTitle(const Text& title) override;
     std::uint32_t windowProcessId(OsHandle window) override;
     std::optional<std::vector<ProcessEntry>> processSnapshot() override;
+    std::optional<std::uint32_t> processSessionId(std::uint32_t pid) override;
     OsHandle openProcessForTerminate(std::uint32_t pid) override;
     bool terminateProcess(OsHandle process, std::uint32_t exitCode) override;
 

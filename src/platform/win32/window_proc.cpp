@@ -2,13 +2,13 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <uxtheme.h>
 
 #include "app/program.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/subclass.h"
+#include "platform/win32/system_dlls.h"
 #include "platform/win32/wide.h"
 
 namespace kestrune::win32 {
@@ -171,7 +171,10 @@ LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM
             SetBrushOrgEx(dc, -at.x, -at.y, nullptr);
             return reinterpret_cast<LRESULT>(page);
         }
-        DrawThemeParentBackground(control, dc, nullptr);
+        using DrawFn = HRESULT(WINAPI*)(HWND, HDC, const RECT*);
+        static const auto drawParent =
+            systemFunction<DrawFn>(L"uxtheme.dll", "DrawThemeParentBackground");
+        if (drawParent) drawParent(control, dc, nullptr);
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
@@ -180,7 +183,9 @@ LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM
 // Asked once until the theme changes: each IsAppThemed is three requests to Wine's server, and
 // the colour of every label and box on a page is asked for at each paint.
 bool Win32Frontend::appThemed() {
-    if (themed_ < 0) themed_ = IsAppThemed() ? 1 : 0;
+    using ThemedFn = BOOL(WINAPI*)();
+    static const auto isAppThemed = systemFunction<ThemedFn>(L"uxtheme.dll", "IsAppThemed");
+    if (themed_ < 0) themed_ = isAppThemed && isAppThemed() ? 1 : 0;
     return themed_ == 1;
 }
 
