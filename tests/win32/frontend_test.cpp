@@ -179,8 +179,10 @@ void FrontendTest::expectEveryWindowMatchesItsDefinition() {
             case Kind::Timer:
                 break;
             }
+            // The model's caption: it starts as the definition's (held natively against the
+            // definitions), and the clock line and the warning's count may have ticked since.
             if (d.kind != Kind::Tab && d.kind != Kind::Edit) {
-                EXPECT_EQ(win32::narrow(text(h)), Text(d.caption));
+                EXPECT_EQ(win32::narrow(text(h)), model().caption(ref));
             }
             HWND spin = frontend->spinHandle(ref);
             EXPECT_EQ(spin != nullptr, d.spin);
