@@ -1,6 +1,7 @@
 // GBK walking: the run directory's last backslash, character steps, case-insensitive names and
 // cutting at a character boundary, each against a reference that splits the text into
-// characters once, up front, and then reasons on that list.
+// characters once, up front, and then reasons on that list; and the same walk over paths as
+// the Windows platform carries them, four-byte characters among them.
 //
 // Input: an operation byte, then fields (see fuzz_input.h).
 #include <algorithm>
@@ -66,6 +67,80 @@ void checkCut(const std::string& s, std::size_t n) {
     });
 }
 
+// A path as the Windows platform carries it, made from the fuzzer's bytes: ASCII characters
+// (backslashes among them), GBK characters (a lead byte and a trail 0x40-0xFE, 0x5C among the
+// trails) and four-byte characters of GB18030's shape (lead, digit, lead, digit) for what GBK
+// lacks. Where each character starts, and where its backslash characters stand.
+struct ShapedPath {
+    std::string bytes;
+    std::vector<std::size_t> starts;
+    std::vector<std::size_t> backslashes;
+};
+
+ShapedPath shapedPath(const std::string& seed) {
+    ShapedPath p;
+    std::size_t i = 0;
+    const auto next = [&] { return i < seed.size() ? static_cast<unsigned char>(seed[i++]) : 0u; };
+    const auto lead = [](unsigned n) { return static_cast<char>(0x81 + n % 126); };
+    const auto digit = [](unsigned n) { return static_cast<char>(0x30 + n % 10); };
+    while (i < seed.size()) {
+        const unsigned kind = next();
+        p.starts.push_back(p.bytes.size());
+        switch (kind % 4) {
+        case 0:
+            p.bytes += static_cast<char>(next() & 0x7F);
+            if (p.bytes.back() == '\\') p.backslashes.push_back(p.starts.back());
+            break;
+        case 1:
+            p.backslashes.push_back(p.bytes.size());
+            p.bytes += '\\';
+            break;
+        case 2: {
+            p.bytes += lead(next());
+            const unsigned trail = 0x40 + next() % 191;
+            p.bytes += static_cast<char>(trail == 0x7F ? 0x80 : trail);
+            break;
+        }
+        default:
+            p.bytes += lead(next());
+            p.bytes += digit(next());
+            p.bytes += lead(next());
+            p.bytes += digit(next());
+            break;
+        }
+    }
+    return p;
+}
+
+// The core walks such a path by code page 936's rules: it must step on the start of every
+// character (none split) and take as the run directory's end the last backslash character,
+// never a 0x5C inside one.
+void checkShapedPath(const std::string& seed) {
+    using kestrune::dirWithBackslashOf;
+    using kestrune::runDirectoryOf;
+    const ShapedPath p = shapedPath(seed);
+    std::vector<bool> stepped(p.bytes.size() + 1, false);
+    for (std::size_t i = 0; i < p.bytes.size(); i += kestrune::gbk::charLen(p.bytes, i))
+        stepped[i] = true;
+    for (const std::size_t at : p.starts)
+        check(stepped[at], "the walk splits a character of a path",
+              [&] { return show(p.bytes) + " at " + std::to_string(at); });
+    const std::string dir = runDirectoryOf(p.bytes);
+    const std::string want =
+        p.backslashes.empty() ? std::string() : p.bytes.substr(0, p.backslashes.back());
+    check(dir == want, "runDirectoryOf takes the wrong backslash of a path",
+          [&] { return show(p.bytes) + " gave " + show(dir); });
+    const bool endsInSlash = !dir.empty() && !p.backslashes.empty() &&
+                             std::count(p.backslashes.begin(), p.backslashes.end(),
+                                        dir.size() - 1) == 1;
+    check(dirWithBackslashOf(dir) == (endsInSlash ? dir : dir + "\\"),
+          "dirWithBackslashOf is wrong for a path", [&] { return show(dir); });
+    check(runDirectoryOf(dirWithBackslashOf(dir) + "close.ini") ==
+              (endsInSlash ? dir.substr(0, dir.size() - 1) : dir),
+          "the settings path does not lie in the run directory of a path",
+          [&] { return show(dir); });
+}
+
 // b is a with the case of the letters flipped where mask says, trail bytes included.
 std::string flipCase(const std::string& a, const std::string& mask) {
     std::string b = a;
@@ -87,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     checkSteps(a);
     checkRunDirectory(a);
+    checkShapedPath(b);
     const char c = static_cast<char>(op);
     check(kestrune::gbk::lastSingleByte(a, c) == lastSingle(a, c),
           "lastSingleByte differs from the reference", [&] { return show(a); });

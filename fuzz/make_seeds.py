@@ -135,5 +135,8 @@ for n, (op, a, b) in enumerate([
         (0x03, g("運A.exe"), g("運a.EXE")),
         (0x04, b"a\x81Ab\xdf\\\\", b"\x01\x01\x01\x01"),
         (0x07, g("迅雷") + b"\xfe", g("迅电")),
-        (0x5D, b"[\xdf]]x\x81", b"\x80\xff")]):
+        (0x5D, b"[\xdf]]x\x81", b"\x80\xff"),
+        # b as a path's shape: a backslash, a four-byte character, a GBK character whose trail
+        # is 0x5C, a backslash, "k"
+        (0x06, b"C:\\x", b"\x01\x03\x00\x00\x00\x00\x02\x30\x1c\x01\x00k")]):
     write("gbk", "walk-%02d" % n, bytes([op]) + field(a) + field(b))

@@ -19,13 +19,16 @@ set -uo pipefail
 # shellcheck source=lib-wine.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib-wine.sh"
 
-# name and where the program lies: cn (a folder named in Chinese) or root (a drive's root)
+# name and where the program lies: cn (a folder named in Chinese), uni (a folder whose name code
+# page 936 cannot hold) or root (a drive's root)
 KESTRUNE_E2E_CASES=(
     "startup cn"
     "startup-settings cn"
     "startup-settings root"
+    "startup-settings uni"
     "settings-save cn"
     "settings-save root"
+    "settings-save uni"
     "settings-invalid-hour cn"
     "tray cn"
     "f9 cn"
@@ -46,6 +49,7 @@ KESTRUNE_E2E_CASES=(
     "schedule-pages cn"
     "alarm cn"
     "alarm root"
+    "alarm uni"
     "session-end cn"
     "planted-dll cn"
     "bad-ini-large cn"
@@ -245,6 +249,11 @@ e2e_main() {
             mkdir -p "$unixdir"
             ln -sfn "$unixdir" "$prefix/dosdevices/k:"
             winexe='K:\kestrune.exe'
+        elif [[ $where == uni ]]; then
+            # Korean, a German name and Vietnamese: none of them in code page 936.
+            unixdir="$prefix/drive_c/e2e/$tag/도구 Jörg ệ"
+            mkdir -p "$unixdir"
+            winexe="C:\\e2e\\$tag\\도구 Jörg ệ\\kestrune.exe"
         else
             unixdir="$prefix/drive_c/e2e/$tag/测试目录"
             mkdir -p "$unixdir"

@@ -37,7 +37,9 @@ class Platform {
     virtual Text modulePath() = 0;
     virtual void setCurrentDirectory(const Text& dir) = 0;
 
-    // Files. Paths are Windows paths in GBK.
+    // Files. Paths are Windows paths, GBK for every character GBK has; the platform carries
+    // any other character so that the path reaches the file system exactly, in bytes that
+    // walk by code page 936's rules without splitting a character.
     virtual std::optional<std::string> readFile(const Text& path) = 0;
     // Whether something is at the path, readable or not. A platform that cannot tell answers
     // false, and a file it cannot read then counts as missing.

@@ -9,6 +9,7 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "support/gbk.h"
+#include "text/text.h"
 
 namespace kestrune::test {
 namespace {
@@ -32,30 +33,65 @@ TEST(WideText, ConvertsWithCodePage936WhateverTheAnsiCodePage) {
     EXPECT_EQ(widen(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
 }
 
+// Every UTF-16 unit, GBK's or not, between backslashes: the path comes back exactly, and the
+// core's walk by code page 936's rules finds the run directory without splitting a character
+// or taking a backslash from inside one. A character GBK has keeps its GBK bytes, so the
+// core's own names ("close.ini", "记事本") join a path as they are.
+TEST(PathText, EveryUtf16UnitSurvivesAndWalksByCodePage936) {
+    using win32::narrowPath;
+    using win32::widenPath;
+    int outsideGbk = 0;
+    for (unsigned u = 1; u <= 0xFFFF; ++u) {
+        if (u == '\\') continue; // a folder name of its own
+        const std::wstring dir = L"C:\\a" + std::wstring(1, static_cast<wchar_t>(u));
+        const std::wstring exe = dir + L"\\k.exe";
+        const Text bytes = narrowPath(exe);
+        ASSERT_EQ(widenPath(bytes), exe) << "unit " << std::hex << u;
+        ASSERT_EQ(runDirectoryOf(bytes), narrowPath(dir)) << "unit " << std::hex << u;
+        ASSERT_EQ(widenPath(dirWithBackslashOf(runDirectoryOf(bytes)) + "close.ini"),
+                  dir + L"\\close.ini")
+            << "unit " << std::hex << u;
+        outsideGbk += bytes.size() == exe.size() + 3;
+    }
+    EXPECT_GT(outsideGbk, 30000); // surrogates, Hangul, most of Latin and more
+    struct Case {
+        const wchar_t* wide;
+        const char* utf8; // the GBK bytes expected, where GBK has the text
+    };
+    for (const Case& c : {Case{L"\u8868", "表"}, Case{L"\u5173\u673a.ini", "关机.ini"},
+                          Case{L"\ub3c4\uad6c", nullptr}, Case{L"J\u00f6rg", nullptr},
+                          Case{L"\u1ec7", nullptr}, Case{L"\U0001F600", nullptr}}) {
+        const std::wstring wide = c.wide;
+        EXPECT_EQ(widenPath(narrowPath(wide)), wide);
+        if (c.utf8) EXPECT_EQ(narrowPath(wide), gbk(c.utf8));
+        else EXPECT_NE(widen(narrowPath(wide)), wide) << "GBK holds it: pick another";
+    }
+}
+
 class Files : public ::testing::Test {
   protected:
     void SetUp() override {
         wchar_t tmp[MAX_PATH];
         GetTempPathW(MAX_PATH, tmp);
-        dir = narrow(tmp) + gbk("凯斯特测试") + std::to_string(GetCurrentProcessId());
-        CreateDirectoryW(widen(dir).c_str(), nullptr);
+        dir = win32::narrowPath(tmp) + gbk("凯斯特测试") + std::to_string(GetCurrentProcessId());
+        CreateDirectoryW(win32::widenPath(dir).c_str(), nullptr);
         path = dir + "\\" + gbk("关机.ini");
     }
     void TearDown() override {
         WIN32_FIND_DATAW f;
-        HANDLE h = FindFirstFileW(widen(dir + "\\*").c_str(), &f);
+        HANDLE h = FindFirstFileW(win32::widenPath(dir + "\\*").c_str(), &f);
         if (h != INVALID_HANDLE_VALUE) {
             do
-                DeleteFileW(widen(dir + "\\" + narrow(f.cFileName)).c_str());
+                DeleteFileW(win32::widenPath(dir + "\\" + win32::narrowPath(f.cFileName)).c_str());
             while (FindNextFileW(h, &f));
             FindClose(h);
         }
-        RemoveDirectoryW(widen(dir).c_str());
+        RemoveDirectoryW(win32::widenPath(dir).c_str());
     }
     int filesInDir() {
         int n = 0;
         WIN32_FIND_DATAW f;
-        HANDLE h = FindFirstFileW(widen(dir + "\\*").c_str(), &f);
+        HANDLE h = FindFirstFileW(win32::widenPath(dir + "\\*").c_str(), &f);
         if (h == INVALID_HANDLE_VALUE) return 0;
         do
             n += (f.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
@@ -83,7 +119,7 @@ TEST_F(Files, ReplaceFileWritesWholeContentAndLeavesNoTemporary) {
 TEST_F(Files, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
     ASSERT_TRUE(platform.replaceFile(path, "old"));
     // Held open without sharing: the rename over it must fail.
-    HANDLE held = CreateFileW(widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    HANDLE held = CreateFileW(win32::widenPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(platform.replaceFile(path, "new"));
@@ -111,7 +147,7 @@ TEST_F(Files, AReplaceKeepsTheFilesAttributes) {
 // over it fails while the file is open, and is tried again until the reader lets go.
 TEST_F(Files, AReplaceWaitsOutABriefReaderAndGivesUpOnALongOne) {
     ASSERT_TRUE(platform.replaceFile(path, "old"));
-    const std::wstring file = widen(path);
+    const std::wstring file = win32::widenPath(path);
     const auto hold = [&] {
         return CreateFileW(file.c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -191,12 +227,37 @@ TEST_F(Files, LeftoversOfKilledSavesAreRemovedAndNothingElse) {
     RemoveDirectoryW(widen(dir + "\\" + name + ".~13-0.tmp").c_str());
 }
 
+// A folder whose name code page 936 cannot hold (Korean, "Jörg", Vietnamese, an emoji): every
+// file operation reaches the file in that very folder.
+TEST_F(Files, AFolderNamedOutsideGbkIsReachedExactly) {
+    const std::wstring folder = win32::widenPath(dir) + L"\\\ub3c4\uad6c J\u00f6rg \u1ec7 \U0001F600 \u8868";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const Text inside = win32::narrowPath(folder) + "\\";
+    EXPECT_TRUE(platform.replaceFile(inside + "close.ini", "[a]\r\n"));
+    EXPECT_TRUE(platform.fileExists(inside + "close.ini"));
+    EXPECT_EQ(platform.readFile(inside + "close.ini"), "[a]\r\n");
+    EXPECT_TRUE(platform.writeRecord(inside + gbk("记事本"), gbk("闹钟")));
+    EXPECT_NE(GetFileAttributesW((folder + L"\\close.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesW((folder + L"\\\u8bb0\u4e8b\u672c").c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    wchar_t before[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, before);
+    platform.setCurrentDirectory(win32::narrowPath(folder));
+    wchar_t now[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, now);
+    SetCurrentDirectoryW(before);
+    EXPECT_EQ(std::wstring(now), folder);
+    DeleteFileW((folder + L"\\close.ini").c_str());
+    DeleteFileW((folder + L"\\\u8bb0\u4e8b\u672c").c_str());
+    EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
+}
+
 TEST_F(Files, WriteRecordCreatesOrEmptiesTheFile) {
     ASSERT_TRUE(platform.writeRecord(path, "a long first record"));
     ASSERT_TRUE(platform.writeRecord(path, gbk("闹钟")));
     EXPECT_EQ(platform.readFile(path), gbk("闹钟"));
     // Opened without sharing: a record cannot be written while another holds the file.
-    HANDLE held = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    HANDLE held = CreateFileW(win32::widenPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_FALSE(platform.writeRecord(path, "x"));
     CloseHandle(held);

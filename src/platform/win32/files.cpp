@@ -55,7 +55,7 @@ Text Win32Platform::modulePath() {
         if (n == 0) return {};
         if (n < buf.size() - 1) {
             buf.resize(n);
-            return narrow(buf);
+            return narrowPath(buf);
         }
         if (buf.size() >= 32768u * 2) return {};
         buf.resize(buf.size() * 2);
@@ -63,11 +63,11 @@ Text Win32Platform::modulePath() {
 }
 
 void Win32Platform::setCurrentDirectory(const Text& dir) {
-    SetCurrentDirectoryW(widen(dir).c_str());
+    SetCurrentDirectoryW(widenPath(dir).c_str());
 }
 
 std::optional<std::string> Win32Platform::readFile(const Text& path) {
-    FileHandle f(CreateFileW(widen(path).c_str(), GENERIC_READ,
+    FileHandle f(CreateFileW(widenPath(path).c_str(), GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!f.ok()) return std::nullopt;
@@ -90,11 +90,11 @@ std::optional<std::string> Win32Platform::readFile(const Text& path) {
 }
 
 bool Win32Platform::fileExists(const Text& path) {
-    return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(widenPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool Win32Platform::writeRecord(const Text& path, const std::string& content) {
-    FileHandle f(CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    FileHandle f(CreateFileW(widenPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!f.ok()) return false;
     const bool written = writeAll(f.get(), content);
@@ -202,7 +202,7 @@ bool writeInPlace(const std::wstring& target, const std::string& content) {
 // A temporary file beside the target, flushed to the disk, then renamed over it: a crash or a
 // power loss leaves either the old file or the new one, never a torn one.
 bool Win32Platform::replaceFile(const Text& path, const std::string& content) {
-    const std::wstring target = widen(path);
+    const std::wstring target = widenPath(path);
     if (target.empty()) return false;
     // A read-only file is left as it is. Windows will not rename over it anyway, but Wine does,
     // so the attribute is asked first.

@@ -14,4 +14,13 @@ inline constexpr unsigned kGbkCodePage = 936;
 std::wstring widen(std::string_view gbk);
 Text narrow(std::wstring_view wide);
 
+// Paths: code page 936 cannot hold every folder name (Korean, Vietnamese, "Jörg"), so a path
+// carries each character that GBK has as its GBK bytes and each other UTF-16 unit as four bytes
+// shaped as GB18030 shapes its four-byte characters: lead (0x81-0x86), digit, lead, digit. The
+// core walks such a path by code page 936's rules (a lead byte takes the byte after it) without
+// splitting a character or taking a backslash from inside one, and every path reaches the file
+// system exactly. These bytes never leave the program: what it shows and stores is GBK.
+std::wstring widenPath(std::string_view path);
+Text narrowPath(std::wstring_view wide);
+
 } // namespace kestrune::win32
