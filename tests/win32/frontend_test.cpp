@@ -521,6 +521,120 @@ TEST_F(FrontendTest, EscClosesAlarmWindowButNotMainWindow) {
     EXPECT_TRUE(IsWindowVisible(hwnd(WindowKind::Main)));
 }
 
+// Every box of several lines in every window, its page selected, the window in front.
+std::vector<CtlRef> multilineBoxes() {
+    std::vector<CtlRef> boxes;
+    for (WindowKind kind : {WindowKind::Main, WindowKind::Warning, WindowKind::Alarm}) {
+        const auto& defs = ui::windowDef(kind).controls;
+        for (std::size_t i = 0; i < defs.size(); ++i)
+            if (defs[i].kind == Kind::Edit && defs[i].multiline)
+                boxes.emplace_back(kind, static_cast<int>(i));
+    }
+    return boxes;
+}
+
+// Esc in a box of several lines does what Esc does in its window and nothing else: MainWindow
+// keeps its tab control, its pages and its place on screen; AlarmWindow closes. Delivered
+// through the loop and, once the box knows it is in a dialog, sent to the box directly.
+TEST_F(FrontendTest, EscInABoxOfSeveralLinesDoesWhatEscDoesInItsWindow) {
+    const std::vector<CtlRef> boxes = multilineBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const CtlRef& box : boxes) {
+        for (bool sentDirectly : {false, true}) {
+            SCOPED_TRACE(ui::windowDef(box.window).controls[box.index].name);
+            SCOPED_TRACE(sentDirectly ? "sent" : "posted");
+            if (!model().alive(box.window)) program->openWindow(box.window);
+            HWND top = hwnd(box.window);
+            HWND h = onItsPage(box);
+            ASSERT_TRUE(h);
+            SetForegroundWindow(top);
+            SetFocus(h);
+            type(h, "ab");
+            PostMessageW(h, WM_KEYDOWN, VK_TAB, 1); // through the dialog keys: dialog mode
+            pump();
+            SetFocus(h);
+            if (sentDirectly)
+                SendMessageW(h, WM_KEYDOWN, VK_ESCAPE, 1);
+            else
+                PostMessageW(h, WM_KEYDOWN, VK_ESCAPE, 1);
+            pump();
+            if (ui::windowDef(box.window).escCloses) {
+                // A key sent past the loop is no key press: whether it closes is not asked.
+                if (!sentDirectly) {
+                    EXPECT_FALSE(IsWindow(top));
+                    EXPECT_FALSE(model().alive(box.window));
+                }
+            } else {
+                EXPECT_TRUE(IsWindowVisible(top));
+                EXPECT_TRUE(model().visible(box.window));
+                EXPECT_EQ(model().text(box), "ab");
+            }
+            HWND tab = hwnd(MainCtl::选择夹1);
+            EXPECT_TRUE(IsWindow(tab));
+            EXPECT_TRUE(IsWindowVisible(hwnd(WindowKind::Main)));
+            EXPECT_FALSE(model().window(WindowKind::Main).trayShown);
+            // Every page is still there and still shows its controls.
+            for (int page = 0; page < 4; ++page) {
+                model().userSelectPage(MainCtl::选择夹1, page);
+                pump();
+                EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), page);
+            }
+            EXPECT_TRUE(IsWindowVisible(onItsPage(MainCtl::编辑框8)));
+        }
+    }
+}
+
+// Tab and Shift+Tab leave a box of several lines for another stop of the same window, and
+// type nothing into it.
+TEST_F(FrontendTest, TabLeavesABoxOfSeveralLines) {
+    for (const CtlRef& box : multilineBoxes()) {
+        for (bool shift : {false, true}) {
+            SCOPED_TRACE(ui::windowDef(box.window).controls[box.index].name);
+            SCOPED_TRACE(shift ? "Shift+Tab" : "Tab");
+            if (!model().alive(box.window)) program->openWindow(box.window);
+            HWND top = hwnd(box.window);
+            HWND h = onItsPage(box);
+            ASSERT_TRUE(h);
+            pump();
+            SetForegroundWindow(top);
+            SetFocus(h);
+            type(h, "ab");
+            BYTE keys[256] = {};
+            GetKeyboardState(keys);
+            keys[VK_SHIFT] = shift ? 0x80 : 0;
+            SetKeyboardState(keys);
+            PostMessageW(h, WM_KEYDOWN, VK_TAB, 1);
+            pump();
+            keys[VK_SHIFT] = 0;
+            SetKeyboardState(keys);
+            HWND focus = GetFocus();
+            EXPECT_NE(focus, h);
+            EXPECT_TRUE(focus && IsChild(top, focus));
+            EXPECT_TRUE(IsWindowVisible(focus));
+            EXPECT_EQ(text(h), L"ab");
+            EXPECT_EQ(model().text(box), "ab");
+        }
+    }
+}
+
+// Text put into a box by another program, with no typing: the model has it, in every box.
+TEST_F(FrontendTest, TextSetByAnotherProgramReachesTheModel) {
+    program->openWindow(WindowKind::Alarm);
+    for (WindowKind kind : {WindowKind::Main, WindowKind::Alarm}) { // WarningWindow has none
+        showEveryPage(kind);
+        const auto& defs = ui::windowDef(kind).controls;
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            if (defs[i].kind != Kind::Edit) continue;
+            const CtlRef box(kind, static_cast<int>(i));
+            SCOPED_TRACE(defs[i].name);
+            HWND h = hwnd(box);
+            ASSERT_TRUE(h);
+            SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"12\u95f9\u949f"));
+            EXPECT_EQ(model().text(box), "12" + gbk("闹钟"));
+        }
+    }
+}
+
 TEST_F(FrontendTest, QuitButtonEndsTheLoop) {
     HWND w = hwnd(WindowKind::Main);
     SendMessageW(hwnd(MainCtl::按钮1), BM_CLICK, 0, 0);

@@ -253,6 +253,14 @@ bool Win32Frontend::preTranslate(MSG& msg) {
     return IsDialogMessageW(top, &msg) != FALSE;
 }
 
+namespace {
+
+bool isMultiline(HWND edit) {
+    return ctl::styleHas(edit, ES_MULTILINE);
+}
+
+} // namespace
+
 LRESULT Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void* data) {
     auto* self = static_cast<Win32Frontend*>(data);
     ui::CtlRef ref(ui::WindowKind::Main, 0);
@@ -273,7 +281,31 @@ LRESULT Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void*
                 return 0;
             }
         }
+        // A box of several lines that sees Esc itself posts WM_CLOSE to its parent, which for
+        // a box on a tab page destroys the tab control and every page with it. Esc is the
+        // window's key (preTranslate), never the box's.
+        if (wp == VK_ESCAPE && isMultiline(hwnd)) return 0;
         break;
+    case WM_GETDLGCODE:
+        // A box of several lines asks for every key; Tab and Esc are left to the dialog keys,
+        // so Tab moves on (a box in dialog mode would send WM_NEXTDLGCTL, which only a dialog
+        // understands) and Esc reaches the window. Ctrl+Tab still types a tab.
+        if (lp && isMultiline(hwnd)) {
+            const auto* m = reinterpret_cast<const MSG*>(lp);
+            if (m->message == WM_KEYDOWN &&
+                (m->wParam == VK_ESCAPE || (m->wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0)))
+                return callOriginal(hwnd, msg, wp, lp) &
+                       ~(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_WANTTAB);
+        }
+        break;
+    case WM_SETTEXT: {
+        // Text set by another program (an accessibility tool, a script): a box of several
+        // lines reports no EN_CHANGE for it, so the model is told here, for every box alike.
+        const LRESULT r = callOriginal(hwnd, msg, wp, lp);
+        if (r && self->program_ && self->rendering_ == 0 && self->locate(hwnd, ref))
+            self->program_->model().userEdited(ref, narrow(ctl::text(hwnd)));
+        return r;
+    }
     default:
         break;
     }
