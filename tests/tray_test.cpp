@@ -88,7 +88,7 @@ TEST_F(Tray, QuitRemovesAShownIcon) {
 TEST_F(Tray, F9ShowsTheHiddenWindowCentredAndReloads) {
     EXPECT_EQ(s.vars().hotkeyId, 33001);
     EXPECT_EQ(s.os().callsStartingWith("RegisterHotKey"),
-              std::vector<std::string>{"RegisterHotKey 33001 0 120"});
+              std::vector<std::string>{"RegisterHotKey 33001 16384 120"}); // MOD_NOREPEAT, F9
     s.os().writeHostFile("D:\\Tools\\Clock\\close.ini", iniLines({"[提醒时间]", "秒=17"}));
     s.moveTo(kMain, 5, 5);
     s.closeBox(kMain);

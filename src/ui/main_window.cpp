@@ -15,7 +15,8 @@ void showTrayIcon(Program& p, std::string_view tip) {
 } // namespace
 
 void mainCreated(Program& p) {
-    p.vars().hotkeyId = p.hotkeys().registerHotkey(WindowKind::Main, MainCtl::标签5, 0, ui::kVkF9);
+    p.vars().hotkeyId = p.hotkeys().registerHotkey(WindowKind::Main, MainCtl::标签5, ui::kModNoRepeat,
+                                                      ui::kVkF9);
 }
 
 bool mainCanClose(Program& p) {
