@@ -53,6 +53,15 @@ void hideClicked(Program& p) {
     p.model().setVisible(WindowKind::Main, false);
 }
 
+// A second start brings this copy's window forward as the icon's click does: shown, restored and
+// active where the user left it, with what the boxes hold now. Unlike F9 it neither centres nor
+// reloads: starting the program again is no request to throw away edits not yet saved.
+void mainAnotherStart(Program& p) {
+    ui::Model& m = p.model();
+    m.setVisible(WindowKind::Main, true);
+    m.setPositionState(WindowKind::Main, 0);
+}
+
 void mainFeedback(Program& p, std::intptr_t a, std::intptr_t /*b*/) {
     ui::Model& m = p.model();
     if (a == p.vars().hotkeyId) {

@@ -8,7 +8,6 @@
 namespace kestrune::win32 {
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"KestruneWindow";
 constexpr wchar_t kOwnerClass[] = L"KestruneOwner";
 constexpr wchar_t kSongTi[] = L"\u5b8b\u4f53"; // 宋体
 
@@ -61,6 +60,8 @@ bool Win32Frontend::init(Scale scale) {
     wc.hbrBackground = nullptr; // the green is painted per front end, which owns the brush
     wc.lpszClassName = kWindowClass;
     // A second front end in one process (the tests make several) shares the classes.
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    wc.lpszClassName = kMainWindowClass;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
     WNDCLASSEXW oc{};

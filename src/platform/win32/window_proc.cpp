@@ -82,6 +82,9 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
     case kMsgDestroy:
         program.destroyDelivered(kind);
         return 0;
+    case kMsgAnotherStart:
+        if (kind == ui::WindowKind::Main) program.anotherStart();
+        return 0;
     case WM_TIMER: {
         const std::size_t count = win(kind).controls.size();
         if (wp >= kTimerIdBase && wp - kTimerIdBase < count)
