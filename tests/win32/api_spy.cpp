@@ -12,6 +12,10 @@ using AllowFn = BOOL(WINAPI*)(DWORD);
 using HotKeyFn = BOOL(WINAPI*)(HWND, int, UINT, UINT);
 using FlashFn = BOOL(WINAPI*)(PFLASHWINFO);
 
+using SpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT);
+
+bool g_highContrast = false;
+SpiFn realSpi;
 FilterFn realFilter;
 AllowFn realAllow;
 HotKeyFn realHotKey;
@@ -32,6 +36,13 @@ BOOL WINAPI spyHotKey(HWND h, int id, UINT mods, UINT vk) {
 BOOL WINAPI spyFlash(PFLASHWINFO info) {
     g_calls.push_back({ApiCall::FlashWindowEx, info->hwnd, info->dwFlags, info->uCount});
     return realFlash(info);
+}
+
+BOOL WINAPI spySpi(UINT action, UINT param, PVOID data, UINT ini) {
+    const BOOL r = realSpi(action, param, data, ini);
+    if (r && action == SPI_GETHIGHCONTRAST && g_highContrast)
+        static_cast<HIGHCONTRASTW*>(data)->dwFlags |= HCF_HIGHCONTRASTON;
+    return r;
 }
 
 // Points this program's import of user32!name that holds `from` at `to`; false when none does.
@@ -75,6 +86,7 @@ ApiSpy::ApiSpy() {
     install("AllowSetForegroundWindow", spyAllow, realAllow);
     install("RegisterHotKey", spyHotKey, realHotKey);
     install("FlashWindowEx", spyFlash, realFlash);
+    install("SystemParametersInfoW", spySpi, realSpi);
 }
 
 ApiSpy::~ApiSpy() {
@@ -82,6 +94,8 @@ ApiSpy::~ApiSpy() {
     remove("AllowSetForegroundWindow", spyAllow, realAllow);
     remove("RegisterHotKey", spyHotKey, realHotKey);
     remove("FlashWindowEx", spyFlash, realFlash);
+    remove("SystemParametersInfoW", spySpi, realSpi);
+    g_highContrast = false;
 }
 
 std::vector<ApiCall> ApiSpy::calls(ApiCall::Fn fn) const {
@@ -89,6 +103,10 @@ std::vector<ApiCall> ApiSpy::calls(ApiCall::Fn fn) const {
     for (const ApiCall& c : g_calls)
         if (c.fn == fn) out.push_back(c);
     return out;
+}
+
+void ApiSpy::highContrast(bool on) {
+    g_highContrast = on;
 }
 
 void ApiSpy::clear() {

@@ -27,6 +27,9 @@ class ApiSpy {
 
     std::vector<ApiCall> calls(ApiCall::Fn fn) const;
     void clear();
+
+    // SPI_GETHIGHCONTRAST answers with a high-contrast theme on, which Wine cannot switch on.
+    void highContrast(bool on);
 };
 
 } // namespace kestrune::test

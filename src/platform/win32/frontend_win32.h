@@ -114,6 +114,7 @@ class Win32Frontend final : public ui::Frontend {
     LRESULT onNotify(ui::WindowKind kind, HWND hwnd, WPARAM wp, LPARAM lp);
     LRESULT onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     bool appThemed();
+    bool highContrast();
     HBRUSH pageBrush(ui::WindowKind kind, int tab);
     void dropPageBrushes(ui::WindowKind kind);
     void onWindowMoved(ui::WindowKind kind, HWND hwnd);
@@ -138,6 +139,7 @@ class Win32Frontend final : public ui::Frontend {
     UINT taskbarCreated_ = 0;
     int rendering_ = 0;
     int themed_ = -1; // IsAppThemed's answer; -1 until asked after the latest theme change
+    int highContrast_ = -1; // likewise, whether a high-contrast theme is on
     HWND focusingRadio_ = nullptr; // a radio button taking the focus: its BN_CLICKED is not a click
     std::array<NativeWindow, ui::kWindowKinds> windows_{};
 };

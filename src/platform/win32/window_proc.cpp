@@ -40,12 +40,18 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
     case WM_ERASEBKGND: {
         RECT r{};
         GetClientRect(hwnd, &r);
-        FillRect(reinterpret_cast<HDC>(wp), &r, green_);
+        FillRect(reinterpret_cast<HDC>(wp), &r,
+                 highContrast() ? GetSysColorBrush(COLOR_BTNFACE) : green_);
         return 1;
     }
     case WM_THEMECHANGED:
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+        // A high-contrast theme switched on or off comes as all three; asked again, painted anew.
         dropPageBrushes(kind); // painted again in the new look when next asked for
         themed_ = -1;
+        highContrast_ = -1;
+        if (msg != WM_THEMECHANGED) InvalidateRect(hwnd, nullptr, TRUE);
         break;
     case WM_CLOSE: // the close box, Alt+F4, the system menu, the taskbar
         program.closeRequest(kind);
@@ -159,7 +165,15 @@ LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM
     int index = 0;
     if (!controlOf(kind, control, index)) return DefWindowProcW(hwnd, msg, wp, lp);
     const ui::ControlDef& d = ui::windowDef(kind).controls[static_cast<std::size_t>(index)];
+    // The text colour is set with every background: left as the DC has it, a label could be
+    // drawn in the colour of what lies behind it.
     if (d.greenBackground) {
+        if (highContrast()) {
+            SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        }
+        SetTextColor(dc, RGB(0, 0, 0));
         SetBkColor(dc, RGB(128, 224, 0));
         return reinterpret_cast<LRESULT>(green_);
     }
@@ -167,6 +181,7 @@ LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM
     // buttons on it show the page behind them, as in a dialog.
     if (msg == WM_CTLCOLORSTATIC && d.parent >= 0 && d.kind != ui::Kind::Edit && appThemed()) {
         SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         if (HBRUSH page = pageBrush(kind, d.parent)) {
             // The brush holds the whole page; its origin lays the part behind this control here.
             POINT at{0, 0};
@@ -178,6 +193,19 @@ LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// The user's high-contrast theme: the program's own green gives way to the system's colours.
+bool Win32Frontend::highContrast() {
+    if (highContrast_ < 0) {
+        HIGHCONTRASTW hc{};
+        hc.cbSize = sizeof hc;
+        highContrast_ = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) &&
+                                (hc.dwFlags & HCF_HIGHCONTRASTON) != 0
+                            ? 1
+                            : 0;
+    }
+    return highContrast_ == 1;
 }
 
 // Asked once until the theme changes: each IsAppThemed is three requests to Wine's server, and
