@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <cstring>
 #include <string>
@@ -60,6 +61,18 @@ void type(HWND edit, std::string_view chars) {
 void click(HWND h, int x, int y) {
     SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+// The shell's report of an icon event in version 4: the event and the icon in lParam.
+void trayEvent(HWND w, UINT event) {
+    SendMessageW(w, win32::kMsgTray, MAKEWPARAM(1200, 790),
+                 MAKELPARAM(event, win32::kTrayIconId));
+}
+// A left click as the shell reports it in version 4: the button's press and release, then the
+// click itself.
+void trayClick(HWND w) {
+    for (UINT event : {WM_LBUTTONDOWN, WM_LBUTTONUP, NIN_SELECT})
+        trayEvent(w, event);
 }
 
 class FrontendTest : public Win32Program {
@@ -469,8 +482,8 @@ TEST_F(FrontendTest, CloseBoxAndSessionEndHideMainWindowIntoTheNotificationArea)
     EXPECT_TRUE(IsWindow(w));
     EXPECT_FALSE(IsWindowVisible(w));
     EXPECT_TRUE(model().window(WindowKind::Main).trayShown);
-    // A left click on the icon (its release) brings it back.
-    SendMessageW(w, win32::kMsgTray, win32::kTrayIconId, WM_LBUTTONUP);
+    // A left click on the icon brings it back.
+    trayClick(w);
     EXPECT_TRUE(IsWindowVisible(w));
     EXPECT_EQ(SendMessageW(w, WM_QUERYENDSESSION, 0, 0), FALSE);
     EXPECT_FALSE(IsWindowVisible(w));
@@ -482,12 +495,35 @@ TEST_F(FrontendTest, MinimiseHidesAndTheIconRestores) {
     EXPECT_FALSE(IsWindowVisible(w));
     EXPECT_EQ(model().positionState(WindowKind::Main), 2);
     EXPECT_TRUE(model().window(WindowKind::Main).trayShown);
-    SendMessageW(w, win32::kMsgTray, win32::kTrayIconId, WM_LBUTTONUP);
+    trayClick(w);
     pump();
     EXPECT_TRUE(IsWindowVisible(w));
     EXPECT_FALSE(IsIconic(w));
     EXPECT_EQ(model().positionState(WindowKind::Main), 0);
     EXPECT_FALSE(model().window(WindowKind::Main).trayShown);
+}
+
+// The icon from the keyboard (Win+B, then Enter or Space) is the same click as the mouse's; a
+// click toggles the window once, though the shell reports the button's release as well.
+TEST_F(FrontendTest, TheIconIsClickedByMouseOrKeyboardOnce) {
+    HWND w = hwnd(WindowKind::Main);
+    SendMessageW(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(model().window(WindowKind::Main).trayShown);
+    trayEvent(w, NIN_KEYSELECT);
+    pump();
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_FALSE(IsIconic(w));
+    SendMessageW(hwnd(MainCtl::按钮_隐藏), BM_CLICK, 0, 0);
+    SendMessageW(w, WM_CLOSE, 0, 0); // hidden, with the icon
+    ASSERT_TRUE(model().window(WindowKind::Main).trayShown);
+    trayClick(w);
+    EXPECT_TRUE(IsWindowVisible(w));
+    trayClick(w);
+    EXPECT_FALSE(IsWindowVisible(w));
+    trayEvent(w, WM_LBUTTONUP); // a release alone is no click
+    EXPECT_FALSE(IsWindowVisible(w));
+    trayEvent(w, NIN_SELECT);
+    EXPECT_TRUE(IsWindowVisible(w));
 }
 
 TEST_F(FrontendTest, UserMovesReachTheModelInDefinitionUnits) {

@@ -71,6 +71,7 @@ class Win32Frontend final : public ui::Frontend {
         std::vector<HWND> spins;    // the up-down beside an edit box, else null
         HWND lastFocus = nullptr;   // given back when the window is activated again
         bool trayAdded = false;
+        bool trayVersion4 = false; // the shell reports the icon's events in version 4
         HICON trayIcon = nullptr;
         std::wstring trayTip;
         std::vector<HBRUSH> pageBrushes; // by tab control index, once painted
@@ -119,7 +120,9 @@ class Win32Frontend final : public ui::Frontend {
     void dropPageBrushes(ui::WindowKind kind);
     void onWindowMoved(ui::WindowKind kind, HWND hwnd);
     void reAddTrayIcons();
-    static bool trayNotify(DWORD op, HWND hwnd, HICON icon, const std::wstring& tip);
+    // NIM_ADD also asks for version 4 and says in *version4 whether the shell speaks it.
+    static bool trayNotify(DWORD op, HWND hwnd, HICON icon, const std::wstring& tip,
+                           bool* version4 = nullptr);
 
     static LRESULT editProc(HWND, UINT, WPARAM, LPARAM, void* data);
     static LRESULT labelProc(HWND, UINT, WPARAM, LPARAM, void* data);

@@ -5,7 +5,7 @@
 
 namespace kestrune::win32 {
 
-inline constexpr UINT kMsgTray = WM_APP + 1; // notification-area callback; lParam = mouse message
+inline constexpr UINT kMsgTray = WM_APP + 1; // notification-area callback; lParam = the event
 inline constexpr UINT kMsgFeedback =
     WM_APP + 2; // to a label: raise its feedback event (wParam, lParam)
 inline constexpr UINT kMsgDestroy = WM_APP + 3; // a deferred destruction reaches its window
@@ -18,6 +18,9 @@ inline constexpr wchar_t kMainWindowClass[] = L"KestruneMain";
 inline constexpr wchar_t kWindowClass[] = L"KestruneWindow";
 
 inline constexpr UINT kTrayIconId = 100;
+
+// The notification area's callback in the program's terms (see tray.cpp).
+unsigned trayEvent(bool version4, LPARAM lp);
 
 // Control identifiers are the definition index plus a base, clear of IDOK and IDCANCEL that
 // dialog navigation sends; timers use the same index with their own base.

@@ -83,7 +83,8 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
         program.hotkeyMessage(static_cast<std::intptr_t>(wp));
         return 0;
     case kMsgTray:
-        program.trayMouse(kind, LOWORD(lp));
+        if (const unsigned event = trayEvent(win(kind).trayVersion4, lp))
+            program.trayMouse(kind, event);
         return 0;
     case kMsgDestroy:
         program.destroyDelivered(kind);
