@@ -263,6 +263,31 @@ TEST_F(FrontendTest, WindowAndControlStylesFollowTheDefinitions) {
     }
 }
 
+int iconWidth(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return 0;
+    BITMAP bm{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return bm.bmWidth;
+}
+
+// Each window's large and small icon is an image of the size the system asks for at its DPI.
+TEST_F(FrontendTest, WindowIconsHaveTheSystemsSizes) {
+    program->openWindow(WindowKind::Warning);
+    program->openWindow(WindowKind::Alarm);
+    for (WindowKind kind : {WindowKind::Main, WindowKind::Warning, WindowKind::Alarm}) {
+        SCOPED_TRACE(ui::windowDef(kind).name);
+        HWND w = hwnd(kind);
+        const auto icon = [w](WPARAM which) {
+            return reinterpret_cast<HICON>(SendMessageW(w, WM_GETICON, which, 0));
+        };
+        EXPECT_EQ(iconWidth(icon(ICON_BIG)), GetSystemMetrics(SM_CXICON));
+        EXPECT_EQ(iconWidth(icon(ICON_SMALL)), GetSystemMetrics(SM_CXSMICON));
+    }
+}
+
 // Siblings stack in the order of the definitions, the first topmost, each up-down just below
 // its edit box, also when the pages' controls were made later than the rest.
 TEST_F(FrontendTest, ControlsStackInDefinitionOrder) {

@@ -137,8 +137,10 @@ class Win32Frontend final : public ui::Frontend {
     HFONT song12_ = nullptr;
     HFONT song16_ = nullptr;
     HBRUSH green_ = nullptr;
-    HICON programIcon_ = nullptr;
+    HICON programIcon_ = nullptr; // ICON_BIG
     HICON fileIcon_ = nullptr;
+    HICON programIconSmall_ = nullptr; // ICON_SMALL
+    HICON fileIconSmall_ = nullptr;
     UINT taskbarCreated_ = 0;
     int rendering_ = 0;
     int themed_ = -1; // IsAppThemed's answer; -1 until asked after the latest theme change

@@ -86,9 +86,11 @@ bool Win32Frontend::createWindow(ui::WindowKind kind) {
     w = NativeWindow{};
     w.hwnd = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    HICON icon = def.icon == ui::IconKind::Program ? programIcon_ : fileIcon_;
-    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    const bool program = def.icon == ui::IconKind::Program;
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG,
+                 reinterpret_cast<LPARAM>(program ? programIcon_ : fileIcon_));
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(program ? programIconSmall_ : fileIconSmall_));
     // Messages from other programs that an elevated copy must still take: a restarted shell's
     // call to put the icon back, and a second start's. Allowed per window, not per process.
     if (taskbarCreated_) ChangeWindowMessageFilterEx(hwnd, taskbarCreated_, MSGFLT_ALLOW, nullptr);
