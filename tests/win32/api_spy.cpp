@@ -15,6 +15,11 @@ using FlashFn = BOOL(WINAPI*)(PFLASHWINFO);
 using SpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT);
 
 bool g_highContrast = false;
+HWND g_lockedBy = nullptr;
+using SetFgFn = BOOL(WINAPI*)(HWND);
+using GetFgFn = HWND(WINAPI*)();
+SetFgFn realSetFg;
+GetFgFn realGetFg;
 SpiFn realSpi;
 FilterFn realFilter;
 AllowFn realAllow;
@@ -36,6 +41,14 @@ BOOL WINAPI spyHotKey(HWND h, int id, UINT mods, UINT vk) {
 BOOL WINAPI spyFlash(PFLASHWINFO info) {
     g_calls.push_back({ApiCall::FlashWindowEx, info->hwnd, info->dwFlags, info->uCount});
     return realFlash(info);
+}
+
+BOOL WINAPI spySetFg(HWND h) {
+    g_calls.push_back({ApiCall::SetForegroundWindow, h, 0, 0});
+    return g_lockedBy ? FALSE : realSetFg(h);
+}
+HWND WINAPI spyGetFg() {
+    return g_lockedBy ? g_lockedBy : realGetFg();
 }
 
 BOOL WINAPI spySpi(UINT action, UINT param, PVOID data, UINT ini) {
@@ -87,6 +100,8 @@ ApiSpy::ApiSpy() {
     install("RegisterHotKey", spyHotKey, realHotKey);
     install("FlashWindowEx", spyFlash, realFlash);
     install("SystemParametersInfoW", spySpi, realSpi);
+    install("SetForegroundWindow", spySetFg, realSetFg);
+    install("GetForegroundWindow", spyGetFg, realGetFg);
 }
 
 ApiSpy::~ApiSpy() {
@@ -95,7 +110,10 @@ ApiSpy::~ApiSpy() {
     remove("RegisterHotKey", spyHotKey, realHotKey);
     remove("FlashWindowEx", spyFlash, realFlash);
     remove("SystemParametersInfoW", spySpi, realSpi);
+    remove("SetForegroundWindow", spySetFg, realSetFg);
+    remove("GetForegroundWindow", spyGetFg, realGetFg);
     g_highContrast = false;
+    g_lockedBy = nullptr;
 }
 
 std::vector<ApiCall> ApiSpy::calls(ApiCall::Fn fn) const {
@@ -107,6 +125,10 @@ std::vector<ApiCall> ApiSpy::calls(ApiCall::Fn fn) const {
 
 void ApiSpy::highContrast(bool on) {
     g_highContrast = on;
+}
+
+void ApiSpy::foregroundLockedBy(HWND other) {
+    g_lockedBy = other;
 }
 
 void ApiSpy::clear() {

@@ -10,7 +10,13 @@
 namespace kestrune::test {
 
 struct ApiCall {
-    enum Fn { ChangeWindowMessageFilterEx, AllowSetForegroundWindow, RegisterHotKey, FlashWindowEx };
+    enum Fn {
+        ChangeWindowMessageFilterEx,
+        AllowSetForegroundWindow,
+        RegisterHotKey,
+        FlashWindowEx,
+        SetForegroundWindow
+    };
     Fn fn;
     HWND hwnd;
     UINT a; // the message, the process id, the modifiers, the flash flags
@@ -30,6 +36,9 @@ class ApiSpy {
 
     // SPI_GETHIGHCONTRAST answers with a high-contrast theme on, which Wine cannot switch on.
     void highContrast(bool on);
+    // The foreground lock of Windows, which Wine does not have: while `other` holds the
+    // foreground, SetForegroundWindow is refused and GetForegroundWindow answers `other`.
+    void foregroundLockedBy(HWND other);
 };
 
 } // namespace kestrune::test

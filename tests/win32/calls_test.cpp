@@ -62,5 +62,90 @@ TEST_F(Calls, ASecondStartHandsTheForegroundToTheRunningCopy) {
     EXPECT_FALSE(IsIconic(main));
 }
 
+// Another program's window over the whole screen, holding the foreground.
+class FullScreen {
+  public:
+    explicit FullScreen(bool topmost) {
+        hwnd_ = CreateWindowExW(topmost ? WS_EX_TOPMOST : 0, L"STATIC", L"full screen",
+                                WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
+        SetForegroundWindow(hwnd_);
+    }
+    ~FullScreen() { DestroyWindow(hwnd_); }
+    FullScreen(const FullScreen&) = delete;
+    FullScreen& operator=(const FullScreen&) = delete;
+    HWND hwnd() const { return hwnd_; }
+
+  private:
+    HWND hwnd_;
+};
+
+// Whether a lies above b in the order the desktop draws its windows.
+bool above(HWND a, HWND b) {
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (h == a) return true;
+        if (h == b) return false;
+    }
+    return false;
+}
+
+bool topmost(HWND h) {
+    return (GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+// With the foreground refused, as Windows refuses it to a program the user is not working in,
+// the alarm note opened by its timer still comes in front of the active program, at its defined
+// place and size; once the user activates it, it is an ordinary window again.
+TEST_F(Calls, AnAlarmOpenedBehindTheActiveProgramComesInFrontUntilActivated) {
+    for (bool otherTopmost : {false, true}) {
+        SCOPED_TRACE(otherTopmost ? "topmost full-screen program" : "full-screen program");
+        FullScreen other(otherTopmost);
+        spy.foregroundLockedBy(other.hwnd());
+        program->openWindow(WindowKind::Alarm); // as its timer does
+        pump();
+        HWND alarm = hwnd(WindowKind::Alarm);
+        ASSERT_TRUE(alarm);
+        EXPECT_TRUE(IsWindowVisible(alarm));
+        EXPECT_TRUE(topmost(alarm));
+        EXPECT_TRUE(above(alarm, other.hwnd()));
+        const ui::WindowDef& def = ui::windowDef(WindowKind::Alarm);
+        RECT r{};
+        GetWindowRect(alarm, &r);
+        EXPECT_EQ(r.right - r.left, frontend->scale().px(def.width));
+        EXPECT_EQ(r.bottom - r.top, frontend->scale().px(def.height));
+        EXPECT_EQ(GetWindow(alarm, GW_OWNER), frontend->ownerHandle());
+
+        spy.foregroundLockedBy(nullptr);
+        SetForegroundWindow(other.hwnd()); // what Windows had: the other program in front
+        pump();
+        EXPECT_TRUE(topmost(alarm));
+        SetForegroundWindow(alarm); // the user clicks it
+        pump();
+        EXPECT_FALSE(topmost(alarm));
+        program->closeRequest(WindowKind::Alarm);
+        pump();
+    }
+}
+
+// WarningWindow, topmost by definition, comes in front of a full-screen program, also one that is
+// topmost itself, while the foreground is refused to it.
+TEST_F(Calls, WarningComesInFrontOfAFullScreenProgram) {
+    for (bool otherTopmost : {false, true}) {
+        SCOPED_TRACE(otherTopmost ? "topmost full-screen program" : "full-screen program");
+        FullScreen other(otherTopmost);
+        spy.foregroundLockedBy(other.hwnd());
+        program->openWindow(WindowKind::Warning);
+        pump();
+        HWND warning = hwnd(WindowKind::Warning);
+        ASSERT_TRUE(warning);
+        EXPECT_TRUE(IsWindowVisible(warning));
+        EXPECT_TRUE(topmost(warning));
+        EXPECT_TRUE(above(warning, other.hwnd()));
+        spy.foregroundLockedBy(nullptr);
+        program->closeRequest(WindowKind::Warning);
+        pump();
+    }
+}
+
 } // namespace
 } // namespace kestrune::test

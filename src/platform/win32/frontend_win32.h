@@ -70,6 +70,7 @@ class Win32Frontend final : public ui::Frontend {
         std::vector<HWND> controls; // by definition index; null for timers
         std::vector<HWND> spins;    // the up-down beside an edit box, else null
         HWND lastFocus = nullptr;   // given back when the window is activated again
+        bool topmostUntilActive = false; // shown while the foreground was refused
         bool trayAdded = false;
         bool trayVersion4 = false; // the shell reports the icon's events in version 4
         HICON trayIcon = nullptr;
@@ -119,6 +120,8 @@ class Win32Frontend final : public ui::Frontend {
     HBRUSH pageBrush(ui::WindowKind kind, int tab);
     void dropPageBrushes(ui::WindowKind kind);
     void onWindowMoved(ui::WindowKind kind, HWND hwnd);
+    void bringToUser(ui::WindowKind kind, HWND hwnd);
+    void activatedByUser(ui::WindowKind kind, HWND hwnd);
     void reAddTrayIcons();
     // NIM_ADD also asks for version 4 and says in *version4 whether the shell speaks it.
     static bool trayNotify(DWORD op, HWND hwnd, HICON icon, const std::wstring& tip,

@@ -98,10 +98,14 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
             model.timerTick(ui::CtlRef(kind, static_cast<int>(wp - kTimerIdBase)));
         return 0;
     }
+    case WM_ACTIVATEAPP:
+        if (wp) activatedByUser(kind, hwnd);
+        break;
     case WM_ACTIVATE: {
         // The focus goes back to the control that had it, as in a dialog; the first time,
         // the window keeps it so the Tab key can start.
         NativeWindow& w = win(kind);
+        if (LOWORD(wp) != WA_INACTIVE) activatedByUser(kind, hwnd);
         if (LOWORD(wp) == WA_INACTIVE) {
             HWND focus = GetFocus();
             if (focus && IsChild(hwnd, focus)) w.lastFocus = focus;
