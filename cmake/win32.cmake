@@ -25,6 +25,9 @@ target_include_directories(kestrune PRIVATE ${CMAKE_SOURCE_DIR}/res ${CMAKE_SOUR
 
 if(MINGW)
   target_link_options(kestrune PRIVATE -static -static-libgcc -static-libstdc++ -municode -mwindows)
+  # The linker's default subsystem version, 5.2, makes Windows draw the program's frames in the
+  # look of old programs; 6.0 is what Visual Studio's linker writes.
+  target_link_options(kestrune PRIVATE -Wl,--major-subsystem-version,6,--minor-subsystem-version,0)
   # A release ships without symbols: their sections would count in the file and be loaded with
   # the image.
   target_link_options(kestrune PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)

@@ -32,6 +32,7 @@ KESTRUNE_E2E_CASES=(
     "settings-invalid-hour cn"
     "tray cn"
     "f9 cn"
+    "second-start cn"
     "countdown-restart cn"
     "power-off-now cn"
     "absent-action cn"

@@ -88,7 +88,7 @@ TEST_F(Tray, QuitRemovesAShownIcon) {
 TEST_F(Tray, F9ShowsTheHiddenWindowCentredAndReloads) {
     EXPECT_EQ(s.vars().hotkeyId, 33001);
     EXPECT_EQ(s.os().callsStartingWith("RegisterHotKey"),
-              std::vector<std::string>{"RegisterHotKey 33001 0 120"});
+              std::vector<std::string>{"RegisterHotKey 33001 16384 120"}); // MOD_NOREPEAT, F9
     s.os().writeHostFile("D:\\Tools\\Clock\\close.ini", iniLines({"[提醒时间]", "秒=17"}));
     s.moveTo(kMain, 5, 5);
     s.closeBox(kMain);
@@ -117,6 +117,34 @@ TEST_F(Tray, AFeedbackEventWithAnotherIdentifierReloadsWithoutShowing) {
     EXPECT_FALSE(s.visible(kMain));
     EXPECT_EQ(s.text("编辑框4"), "30");
     EXPECT_FALSE(s.caption("标签2").empty());
+}
+
+// Started again while running: this copy's window comes forward, restored and active, where the
+// user left it and with the boxes as they are, however it was out of sight; never hidden.
+TEST_F(Tray, AnotherStartBringsTheWindowForwardWithoutCentringOrReloading) {
+    s.os().writeHostFile("D:\\Tools\\Clock\\close.ini", iniLines({"[提醒时间]", "秒=17"}));
+    s.moveTo(kMain, 5, 6);
+    s.paste("编辑框4", "55");
+    const auto hidden = [&](const char* how) {
+        if (std::string_view(how) == "minimised") s.minimise();
+        if (std::string_view(how) == "closed") s.closeBox(kMain);
+        if (std::string_view(how) == "hidden") s.click("按钮_隐藏");
+    };
+    for (const char* how : {"minimised", "closed", "hidden", "shown"}) {
+        SCOPED_TRACE(how);
+        hidden(how);
+        const int activations = s.os().activations;
+        s.program().anotherStart();
+        EXPECT_TRUE(s.visible(kMain));
+        EXPECT_EQ(s.model().positionState(kMain), 0);
+        EXPECT_GT(s.os().activations, activations);
+        EXPECT_EQ(s.model().window(kMain).x, 5);
+        EXPECT_EQ(s.model().window(kMain).y, 6);
+        EXPECT_EQ(s.text("编辑框4"), "55");
+    }
+    s.minimise();
+    s.program().anotherStart();
+    EXPECT_FALSE(s.trayShown()); // restored: the icon goes, as after the icon's click
 }
 
 TEST(TrayWithoutF9, HideFallsBackToTheIcon) {

@@ -15,6 +15,7 @@ void mainPositionChanged(Program& p);
 void mainTrayEvent(Program& p, int argument);
 void hideClicked(Program& p);
 void mainFeedback(Program& p, std::intptr_t a, std::intptr_t b);
+void mainAnotherStart(Program& p);
 
 // The clock line.
 const char* weekdayName(Program& p);

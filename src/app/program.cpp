@@ -176,6 +176,10 @@ void Program::hotkeyMessage(std::intptr_t id) {
     hotkeys_.deliver(id);
 }
 
+void Program::anotherStart() {
+    if (model_.alive(WindowKind::Main)) mainAnotherStart(*this);
+}
+
 void Program::labelFeedback(CtlRef label, std::intptr_t a, std::intptr_t b) {
     if (label == CtlRef(MainCtl::标签5) && model_.alive(WindowKind::Main))
         mainFeedback(*this, a, b);

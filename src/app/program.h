@@ -68,6 +68,7 @@ class Program : public ui::EventSink {
     void destroyDelivered(WindowKind kind);
     void trayMouse(WindowKind kind, unsigned mouseMessage);
     void hotkeyMessage(std::intptr_t id);
+    void anotherStart(); // the program was started again while this copy runs
     void labelFeedback(CtlRef label, std::intptr_t a, std::intptr_t b);
 
     // EventSink.

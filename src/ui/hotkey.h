@@ -33,5 +33,7 @@ class HotkeyService {
 
 inline constexpr int kHotkeyBase = 33000;
 inline constexpr unsigned kVkF9 = 120;
+// Held down, the key fires once: each press of F9 reloads the settings.
+inline constexpr unsigned kModNoRepeat = 0x4000;
 
 } // namespace kestrune::ui

@@ -15,7 +15,8 @@ void showTrayIcon(Program& p, std::string_view tip) {
 } // namespace
 
 void mainCreated(Program& p) {
-    p.vars().hotkeyId = p.hotkeys().registerHotkey(WindowKind::Main, MainCtl::标签5, 0, ui::kVkF9);
+    p.vars().hotkeyId = p.hotkeys().registerHotkey(WindowKind::Main, MainCtl::标签5, ui::kModNoRepeat,
+                                                      ui::kVkF9);
 }
 
 bool mainCanClose(Program& p) {
@@ -50,6 +51,15 @@ void hideClicked(Program& p) {
     // Without F9 the icon is the only way back.
     if (p.vars().hotkeyId == 0) showTrayIcon(p, kTipHidden);
     p.model().setVisible(WindowKind::Main, false);
+}
+
+// A second start brings this copy's window forward as the icon's click does: shown, restored and
+// active where the user left it, with what the boxes hold now. Unlike F9 it neither centres nor
+// reloads: starting the program again is no request to throw away edits not yet saved.
+void mainAnotherStart(Program& p) {
+    ui::Model& m = p.model();
+    m.setVisible(WindowKind::Main, true);
+    m.setPositionState(WindowKind::Main, 0);
 }
 
 void mainFeedback(Program& p, std::intptr_t a, std::intptr_t /*b*/) {

@@ -473,6 +473,64 @@ void hotkeyF9(const Env& env) {
     p.quit();
 }
 
+// Started again while it runs: the running copy's MainWindow comes forward, restored, active,
+// where the user left it and with its boxes as they were; the second start ends at once with exit
+// code 0 and never shows a window of its own.
+void secondStart(const Env& env) {
+    Program p(env.exe);
+    HWND w = p.main();
+    const RECT r = screenRect(w);
+    drag({r.left + 60, r.top + 10}, {r.left - 100, r.top - 80});
+    expect(waitFor([&] { return screenRect(w).left != r.left; }, 3000),
+           "dragging the title bar did not move MainWindow");
+    sleepMs(300);
+    const RECT home = screenRect(w);
+    p.type(mainwin::编辑框1, L"12");
+    p.expectText(mainwin::编辑框1, L"12");
+
+    const auto startAgain = [&](std::string_view when) {
+        Process second = startProcess(env.exe, moduleDir());
+        const bool ended = hasEnded(second.handle, 15000);
+        const DWORD code = exitCodeOf(second.handle);
+        const bool ownWindows = !topWindows(second.pid).empty();
+        endProcess(second);
+        expect(ended, "a second start " + std::string(when) + " did not end");
+        expect(code == 0, "a second start " + std::string(when) + " ended with exit code " +
+                              std::to_string(code));
+        expect(!ownWindows, "a second start " + std::string(when) + " showed a window");
+        expect(waitFor([&] { return shown(w) && !IsIconic(w); }, 3000),
+               "a second start " + std::string(when) + " did not show MainWindow");
+        expectRect(w, home, "MainWindow after a second start " + std::string(when));
+        expect(waitFor([&] { return GetForegroundWindow() == w; }, 3000),
+               "MainWindow is not the active window after a second start " + std::string(when));
+        p.expectText(mainwin::编辑框1, L"12");
+    };
+
+    const POINT minimise = titleBarPoint(w, HTMINBUTTON);
+    expect(minimise.x >= 0, "MainWindow has no minimize button");
+    click(minimise);
+    expect(waitFor([&] { return !shown(w); }, 3000), "minimising did not hide MainWindow");
+    waitTrayIcons(1, "after minimising");
+    startAgain("while minimised");
+    waitTrayIcons(0, "after a second start restored the window");
+
+    p.click(mainwin::按钮_隐藏);
+    expect(waitFor([&] { return !shown(w); }, 3000), "\"隐藏\" did not hide MainWindow");
+    startAgain("while hidden");
+
+    startAgain("while shown");
+    std::vector<HWND> mains;
+    EnumWindows(
+        [](HWND h, LPARAM found) {
+            if (textOf(h) == kMainCaption) reinterpret_cast<std::vector<HWND>*>(found)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&mains));
+    expect(mains.size() == 1, "MainWindows on the desktop: " + std::to_string(mains.size()));
+    waitTrayIcons(0, "after the second starts");
+    p.quit();
+}
+
 // ---- the warning, its count and the power requests ----------------------------------------
 
 std::string msText(std::int64_t ms) {
@@ -1445,6 +1503,7 @@ const Case kCases[] = {
     {"settings-invalid-hour", settingsInvalidHour},
     {"tray", trayIcon},
     {"f9", hotkeyF9},
+    {"second-start", secondStart},
     {"countdown-restart", countdownRestart},
     {"power-off-now", powerOffNow},
     {"absent-action", absentActionPowersOff},

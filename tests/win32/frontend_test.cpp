@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <cstring>
 #include <string>
@@ -60,6 +61,18 @@ void type(HWND edit, std::string_view chars) {
 void click(HWND h, int x, int y) {
     SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+// The shell's report of an icon event in version 4: the event and the icon in lParam.
+void trayEvent(HWND w, UINT event) {
+    SendMessageW(w, win32::kMsgTray, MAKEWPARAM(1200, 790),
+                 MAKELPARAM(event, win32::kTrayIconId));
+}
+// A left click as the shell reports it in version 4: the button's press and release, then the
+// click itself.
+void trayClick(HWND w) {
+    for (UINT event : {WM_LBUTTONDOWN, WM_LBUTTONUP, NIN_SELECT})
+        trayEvent(w, event);
 }
 
 class FrontendTest : public Win32Program {
@@ -249,6 +262,31 @@ TEST_F(FrontendTest, WindowAndControlStylesFollowTheDefinitions) {
                 break;
             }
         }
+    }
+}
+
+int iconWidth(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return 0;
+    BITMAP bm{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return bm.bmWidth;
+}
+
+// Each window's large and small icon is an image of the size the system asks for at its DPI.
+TEST_F(FrontendTest, WindowIconsHaveTheSystemsSizes) {
+    program->openWindow(WindowKind::Warning);
+    program->openWindow(WindowKind::Alarm);
+    for (WindowKind kind : {WindowKind::Main, WindowKind::Warning, WindowKind::Alarm}) {
+        SCOPED_TRACE(ui::windowDef(kind).name);
+        HWND w = hwnd(kind);
+        const auto icon = [w](WPARAM which) {
+            return reinterpret_cast<HICON>(SendMessageW(w, WM_GETICON, which, 0));
+        };
+        EXPECT_EQ(iconWidth(icon(ICON_BIG)), GetSystemMetrics(SM_CXICON));
+        EXPECT_EQ(iconWidth(icon(ICON_SMALL)), GetSystemMetrics(SM_CXSMICON));
     }
 }
 
@@ -471,8 +509,8 @@ TEST_F(FrontendTest, CloseBoxAndSessionEndHideMainWindowIntoTheNotificationArea)
     EXPECT_TRUE(IsWindow(w));
     EXPECT_FALSE(IsWindowVisible(w));
     EXPECT_TRUE(model().window(WindowKind::Main).trayShown);
-    // A left click on the icon (its release) brings it back.
-    SendMessageW(w, win32::kMsgTray, win32::kTrayIconId, WM_LBUTTONUP);
+    // A left click on the icon brings it back.
+    trayClick(w);
     EXPECT_TRUE(IsWindowVisible(w));
     EXPECT_EQ(SendMessageW(w, WM_QUERYENDSESSION, 0, 0), FALSE);
     EXPECT_FALSE(IsWindowVisible(w));
@@ -484,12 +522,35 @@ TEST_F(FrontendTest, MinimiseHidesAndTheIconRestores) {
     EXPECT_FALSE(IsWindowVisible(w));
     EXPECT_EQ(model().positionState(WindowKind::Main), 2);
     EXPECT_TRUE(model().window(WindowKind::Main).trayShown);
-    SendMessageW(w, win32::kMsgTray, win32::kTrayIconId, WM_LBUTTONUP);
+    trayClick(w);
     pump();
     EXPECT_TRUE(IsWindowVisible(w));
     EXPECT_FALSE(IsIconic(w));
     EXPECT_EQ(model().positionState(WindowKind::Main), 0);
     EXPECT_FALSE(model().window(WindowKind::Main).trayShown);
+}
+
+// The icon from the keyboard (Win+B, then Enter or Space) is the same click as the mouse's; a
+// click toggles the window once, though the shell reports the button's release as well.
+TEST_F(FrontendTest, TheIconIsClickedByMouseOrKeyboardOnce) {
+    HWND w = hwnd(WindowKind::Main);
+    SendMessageW(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(model().window(WindowKind::Main).trayShown);
+    trayEvent(w, NIN_KEYSELECT);
+    pump();
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_FALSE(IsIconic(w));
+    SendMessageW(hwnd(MainCtl::按钮_隐藏), BM_CLICK, 0, 0);
+    SendMessageW(w, WM_CLOSE, 0, 0); // hidden, with the icon
+    ASSERT_TRUE(model().window(WindowKind::Main).trayShown);
+    trayClick(w);
+    EXPECT_TRUE(IsWindowVisible(w));
+    trayClick(w);
+    EXPECT_FALSE(IsWindowVisible(w));
+    trayEvent(w, WM_LBUTTONUP); // a release alone is no click
+    EXPECT_FALSE(IsWindowVisible(w));
+    trayEvent(w, NIN_SELECT);
+    EXPECT_TRUE(IsWindowVisible(w));
 }
 
 TEST_F(FrontendTest, UserMovesReachTheModelInDefinitionUnits) {
@@ -521,6 +582,120 @@ TEST_F(FrontendTest, EscClosesAlarmWindowButNotMainWindow) {
     PostMessageW(hwnd(MainCtl::编辑框1), WM_KEYDOWN, VK_ESCAPE, 1);
     pump();
     EXPECT_TRUE(IsWindowVisible(hwnd(WindowKind::Main)));
+}
+
+// Every box of several lines in every window, its page selected, the window in front.
+std::vector<CtlRef> multilineBoxes() {
+    std::vector<CtlRef> boxes;
+    for (WindowKind kind : {WindowKind::Main, WindowKind::Warning, WindowKind::Alarm}) {
+        const auto& defs = ui::windowDef(kind).controls;
+        for (std::size_t i = 0; i < defs.size(); ++i)
+            if (defs[i].kind == Kind::Edit && defs[i].multiline)
+                boxes.emplace_back(kind, static_cast<int>(i));
+    }
+    return boxes;
+}
+
+// Esc in a box of several lines does what Esc does in its window and nothing else: MainWindow
+// keeps its tab control, its pages and its place on screen; AlarmWindow closes. Delivered
+// through the loop and, once the box knows it is in a dialog, sent to the box directly.
+TEST_F(FrontendTest, EscInABoxOfSeveralLinesDoesWhatEscDoesInItsWindow) {
+    const std::vector<CtlRef> boxes = multilineBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const CtlRef& box : boxes) {
+        for (bool sentDirectly : {false, true}) {
+            SCOPED_TRACE(ui::windowDef(box.window).controls[box.index].name);
+            SCOPED_TRACE(sentDirectly ? "sent" : "posted");
+            if (!model().alive(box.window)) program->openWindow(box.window);
+            HWND top = hwnd(box.window);
+            HWND h = onItsPage(box);
+            ASSERT_TRUE(h);
+            SetForegroundWindow(top);
+            SetFocus(h);
+            type(h, "ab");
+            PostMessageW(h, WM_KEYDOWN, VK_TAB, 1); // through the dialog keys: dialog mode
+            pump();
+            SetFocus(h);
+            if (sentDirectly)
+                SendMessageW(h, WM_KEYDOWN, VK_ESCAPE, 1);
+            else
+                PostMessageW(h, WM_KEYDOWN, VK_ESCAPE, 1);
+            pump();
+            if (ui::windowDef(box.window).escCloses) {
+                // A key sent past the loop is no key press: whether it closes is not asked.
+                if (!sentDirectly) {
+                    EXPECT_FALSE(IsWindow(top));
+                    EXPECT_FALSE(model().alive(box.window));
+                }
+            } else {
+                EXPECT_TRUE(IsWindowVisible(top));
+                EXPECT_TRUE(model().visible(box.window));
+                EXPECT_EQ(model().text(box), "ab");
+            }
+            HWND tab = hwnd(MainCtl::选择夹1);
+            EXPECT_TRUE(IsWindow(tab));
+            EXPECT_TRUE(IsWindowVisible(hwnd(WindowKind::Main)));
+            EXPECT_FALSE(model().window(WindowKind::Main).trayShown);
+            // Every page is still there and still shows its controls.
+            for (int page = 0; page < 4; ++page) {
+                model().userSelectPage(MainCtl::选择夹1, page);
+                pump();
+                EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), page);
+            }
+            EXPECT_TRUE(IsWindowVisible(onItsPage(MainCtl::编辑框8)));
+        }
+    }
+}
+
+// Tab and Shift+Tab leave a box of several lines for another stop of the same window, and
+// type nothing into it.
+TEST_F(FrontendTest, TabLeavesABoxOfSeveralLines) {
+    for (const CtlRef& box : multilineBoxes()) {
+        for (bool shift : {false, true}) {
+            SCOPED_TRACE(ui::windowDef(box.window).controls[box.index].name);
+            SCOPED_TRACE(shift ? "Shift+Tab" : "Tab");
+            if (!model().alive(box.window)) program->openWindow(box.window);
+            HWND top = hwnd(box.window);
+            HWND h = onItsPage(box);
+            ASSERT_TRUE(h);
+            pump();
+            SetForegroundWindow(top);
+            SetFocus(h);
+            type(h, "ab");
+            BYTE keys[256] = {};
+            GetKeyboardState(keys);
+            keys[VK_SHIFT] = shift ? 0x80 : 0;
+            SetKeyboardState(keys);
+            PostMessageW(h, WM_KEYDOWN, VK_TAB, 1);
+            pump();
+            keys[VK_SHIFT] = 0;
+            SetKeyboardState(keys);
+            HWND focus = GetFocus();
+            EXPECT_NE(focus, h);
+            EXPECT_TRUE(focus && IsChild(top, focus));
+            EXPECT_TRUE(IsWindowVisible(focus));
+            EXPECT_EQ(text(h), L"ab");
+            EXPECT_EQ(model().text(box), "ab");
+        }
+    }
+}
+
+// Text put into a box by another program, with no typing: the model has it, in every box.
+TEST_F(FrontendTest, TextSetByAnotherProgramReachesTheModel) {
+    program->openWindow(WindowKind::Alarm);
+    for (WindowKind kind : {WindowKind::Main, WindowKind::Alarm}) { // WarningWindow has none
+        showEveryPage(kind);
+        const auto& defs = ui::windowDef(kind).controls;
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            if (defs[i].kind != Kind::Edit) continue;
+            const CtlRef box(kind, static_cast<int>(i));
+            SCOPED_TRACE(defs[i].name);
+            HWND h = hwnd(box);
+            ASSERT_TRUE(h);
+            SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"12\u95f9\u949f"));
+            EXPECT_EQ(model().text(box), "12" + gbk("闹钟"));
+        }
+    }
 }
 
 TEST_F(FrontendTest, QuitButtonEndsTheLoop) {

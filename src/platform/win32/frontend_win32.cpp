@@ -9,14 +9,15 @@
 namespace kestrune::win32 {
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"KestruneWindow";
 constexpr wchar_t kOwnerClass[] = L"KestruneOwner";
 constexpr wchar_t kSongTi[] = L"\u5b8b\u4f53"; // 宋体
 
-HICON loadIcon16(HINSTANCE instance, int id) {
-    // Both the large and the small window icon come from the 16 x 16 image.
-    return static_cast<HICON>(
-        LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+// The image of the .ico that fits the size the system asks for at its DPI (SM_CXICON for the
+// large icon, SM_CXSMICON for the small one), rather than a 16-pixel image stretched.
+HICON loadIcon(HINSTANCE instance, int id, int metricX, int metricY) {
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON,
+                                         GetSystemMetrics(metricX), GetSystemMetrics(metricY),
+                                         LR_DEFAULTCOLOR));
 }
 
 } // namespace
@@ -31,8 +32,8 @@ Win32Frontend::~Win32Frontend() {
     if (song12_) DeleteObject(song12_);
     if (song16_) DeleteObject(song16_);
     if (green_) DeleteObject(green_);
-    if (programIcon_) DestroyIcon(programIcon_);
-    if (fileIcon_) DestroyIcon(fileIcon_);
+    for (HICON icon : {programIcon_, fileIcon_, programIconSmall_, fileIconSmall_})
+        if (icon) DestroyIcon(icon);
 }
 
 bool Win32Frontend::init(Scale scale) {
@@ -54,8 +55,10 @@ bool Win32Frontend::init(Scale scale) {
     song16_ = CreateFontW(-scale_.px(16), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                           DEFAULT_PITCH | FF_DONTCARE, kSongTi);
-    programIcon_ = loadIcon16(instance_, KESTRUNE_IDI_PROGRAM);
-    fileIcon_ = loadIcon16(instance_, KESTRUNE_IDI_FILE);
+    programIcon_ = loadIcon(instance_, KESTRUNE_IDI_PROGRAM, SM_CXICON, SM_CYICON);
+    fileIcon_ = loadIcon(instance_, KESTRUNE_IDI_FILE, SM_CXICON, SM_CYICON);
+    programIconSmall_ = loadIcon(instance_, KESTRUNE_IDI_PROGRAM, SM_CXSMICON, SM_CYSMICON);
+    fileIconSmall_ = loadIcon(instance_, KESTRUNE_IDI_FILE, SM_CXSMICON, SM_CYSMICON);
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 
     WNDCLASSEXW wc{};
@@ -66,6 +69,8 @@ bool Win32Frontend::init(Scale scale) {
     wc.hbrBackground = nullptr; // the green is painted per front end, which owns the brush
     wc.lpszClassName = kWindowClass;
     // A second front end in one process (the tests make several) shares the classes.
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    wc.lpszClassName = kMainWindowClass;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
     WNDCLASSEXW oc{};

@@ -71,7 +71,9 @@ class Win32Frontend final : public ui::Frontend {
         std::vector<HWND> controls; // by definition index; null for timers
         std::vector<HWND> spins;    // the up-down beside an edit box, else null
         HWND lastFocus = nullptr;   // given back when the window is activated again
+        bool topmostUntilActive = false; // shown while the foreground was refused
         bool trayAdded = false;
+        bool trayVersion4 = false; // the shell reports the icon's events in version 4
         HICON trayIcon = nullptr;
         std::wstring trayTip;
         std::vector<HBRUSH> pageBrushes; // by tab control index, once painted
@@ -115,11 +117,16 @@ class Win32Frontend final : public ui::Frontend {
     LRESULT onNotify(ui::WindowKind kind, HWND hwnd, WPARAM wp, LPARAM lp);
     LRESULT onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     bool appThemed();
+    bool highContrast();
     HBRUSH pageBrush(ui::WindowKind kind, int tab);
     void dropPageBrushes(ui::WindowKind kind);
     void onWindowMoved(ui::WindowKind kind, HWND hwnd);
+    void bringToUser(ui::WindowKind kind, HWND hwnd);
+    void activatedByUser(ui::WindowKind kind, HWND hwnd);
     void reAddTrayIcons();
-    static bool trayNotify(DWORD op, HWND hwnd, HICON icon, const std::wstring& tip);
+    // NIM_ADD also asks for version 4 and says in *version4 whether the shell speaks it.
+    static bool trayNotify(DWORD op, HWND hwnd, HICON icon, const std::wstring& tip,
+                           bool* version4 = nullptr);
 
     static LRESULT editProc(HWND, UINT, WPARAM, LPARAM, void* data);
     static LRESULT labelProc(HWND, UINT, WPARAM, LPARAM, void* data);
@@ -134,11 +141,14 @@ class Win32Frontend final : public ui::Frontend {
     HFONT song12_ = nullptr;
     HFONT song16_ = nullptr;
     HBRUSH green_ = nullptr;
-    HICON programIcon_ = nullptr;
+    HICON programIcon_ = nullptr; // ICON_BIG
     HICON fileIcon_ = nullptr;
+    HICON programIconSmall_ = nullptr; // ICON_SMALL
+    HICON fileIconSmall_ = nullptr;
     UINT taskbarCreated_ = 0;
     int rendering_ = 0;
     int themed_ = -1; // IsAppThemed's answer; -1 until asked after the latest theme change
+    int highContrast_ = -1; // likewise, whether a high-contrast theme is on
     HWND focusingRadio_ = nullptr; // a radio button taking the focus: its BN_CLICKED is not a click
     std::array<NativeWindow, ui::kWindowKinds> windows_{};
 };

@@ -6,6 +6,7 @@
 
 #include "app/program.h"
 #include "platform/win32/frontend_win32.h"
+#include "platform/win32/single_instance.h"
 #include "platform/win32/system_dlls.h"
 #include "platform/win32/win32_platform.h"
 
@@ -18,6 +19,13 @@ bool anyWindowAlive(kestrune::Program& program) {
 }
 
 int run(HINSTANCE instance) {
+    // A second start never runs a rival copy (a second icon, F9 taken, two writers of
+    // close.ini): it brings the running copy forward and ends, successfully, at once.
+    const kestrune::win32::SingleInstance instanceName;
+    if (instanceName.anotherRuns()) {
+        kestrune::win32::bringRunningCopyForward(5000);
+        return 0;
+    }
     kestrune::win32::Win32Platform platform;
     kestrune::win32::Win32Frontend frontend(instance);
     const bool ready = frontend.init(kestrune::win32::Scale::ofSystem());

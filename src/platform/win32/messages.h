@@ -5,12 +5,22 @@
 
 namespace kestrune::win32 {
 
-inline constexpr UINT kMsgTray = WM_APP + 1; // notification-area callback; lParam = mouse message
+inline constexpr UINT kMsgTray = WM_APP + 1; // notification-area callback; lParam = the event
 inline constexpr UINT kMsgFeedback =
     WM_APP + 2; // to a label: raise its feedback event (wParam, lParam)
 inline constexpr UINT kMsgDestroy = WM_APP + 3; // a deferred destruction reaches its window
+// To MainWindow, from a second start of the program: come forward.
+inline constexpr UINT kMsgAnotherStart = WM_APP + 4;
+
+// MainWindow's class, by which a second start finds the running copy; the other windows share
+// kWindowClass.
+inline constexpr wchar_t kMainWindowClass[] = L"KestruneMain";
+inline constexpr wchar_t kWindowClass[] = L"KestruneWindow";
 
 inline constexpr UINT kTrayIconId = 100;
+
+// The notification area's callback in the program's terms (see tray.cpp).
+unsigned trayEvent(bool version4, LPARAM lp);
 
 // Control identifiers are the definition index plus a base, clear of IDOK and IDCANCEL that
 // dialog navigation sends; timers use the same index with their own base.

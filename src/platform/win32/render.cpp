@@ -41,9 +41,28 @@ void Win32Frontend::showWindow(ui::WindowKind kind, bool visible) {
         break;
     default:
         ShowWindow(hwnd, SW_SHOW);
-        SetForegroundWindow(hwnd);
+        bringToUser(kind, hwnd);
         break;
     }
+}
+
+// Windows gives the foreground only to the program the user is working in: a window shown on a
+// timer (the alarm note) would open behind the active program, even a full-screen one, and be
+// missed. Refused, the window is put in front of every other, topmost; one that is not topmost
+// by definition stays so only until the user first activates it. Its size, place and controls
+// stay as defined, and it takes no taskbar button it does not have.
+void Win32Frontend::bringToUser(ui::WindowKind kind, HWND hwnd) {
+    if (SetForegroundWindow(hwnd) && GetForegroundWindow() == hwnd) return;
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!ui::windowDef(kind).topmost) win(kind).topmostUntilActive = true;
+}
+
+void Win32Frontend::activatedByUser(ui::WindowKind kind, HWND hwnd) {
+    NativeWindow& w = win(kind);
+    if (!w.topmostUntilActive || GetForegroundWindow() != hwnd) return;
+    Rendering rendering(*this);
+    w.topmostUntilActive = false;
+    SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void Win32Frontend::applyPlacement(ui::WindowKind kind) {
@@ -87,7 +106,7 @@ void Win32Frontend::activateWindow(ui::WindowKind kind) {
     HWND hwnd = win(kind).hwnd;
     if (!hwnd || !IsWindowVisible(hwnd)) return;
     Rendering rendering(*this);
-    SetForegroundWindow(hwnd);
+    bringToUser(kind, hwnd);
     SetActiveWindow(hwnd);
 }
 

@@ -25,7 +25,8 @@ BOOL shellNotifyIcon(DWORD op, NOTIFYICONDATAW* nid) {
 
 } // namespace
 
-bool Win32Frontend::trayNotify(DWORD op, HWND hwnd, HICON icon, const std::wstring& tip) {
+bool Win32Frontend::trayNotify(DWORD op, HWND hwnd, HICON icon, const std::wstring& tip,
+                               bool* version4) {
     NOTIFYICONDATAW nid{};
     nid.cbSize = sizeof nid;
     nid.hWnd = hwnd;
@@ -38,7 +39,31 @@ bool Win32Frontend::trayNotify(DWORD op, HWND hwnd, HICON icon, const std::wstri
         std::wmemcpy(nid.szTip, tip.data(), n);
         nid.szTip[n] = L'\0';
     }
-    return shellNotifyIcon(op, &nid) != FALSE;
+    if (!shellNotifyIcon(op, &nid)) return false;
+    if (op == NIM_ADD) {
+        // Version 4: a click, and Enter or Space on the icon reached by Win+B, arrive as
+        // NIN_SELECT and NIN_KEYSELECT. Without it the keyboard cannot bring the window back.
+        nid.uVersion = NOTIFYICON_VERSION_4;
+        if (version4) *version4 = shellNotifyIcon(NIM_SETVERSION, &nid) != FALSE;
+    }
+    return true;
+}
+
+// The shell's report of what happened to the icon, as the mouse message the program knows:
+// version 4 names the click (NIN_SELECT, NIN_KEYSELECT) and still sends the button's release,
+// which then is no click of its own. 0 for what is no event.
+unsigned trayEvent(bool version4, LPARAM lp) {
+    const unsigned event = LOWORD(lp);
+    if (!version4) return event;
+    switch (event) {
+    case NIN_SELECT:
+    case NIN_KEYSELECT:
+        return WM_LBUTTONUP;
+    case WM_LBUTTONUP:
+        return 0;
+    default:
+        return event;
+    }
 }
 
 // The core hands over one image of an .ico file: a bitmap header with the colour and mask bits.
@@ -65,7 +90,7 @@ bool Win32Frontend::notifyIcon(ui::TrayOp op, ui::WindowKind kind, OsHandle icon
         w.trayTip = wideTip;
         w.trayAdded = true;
         return trayNotify(op == ui::TrayOp::Add ? NIM_ADD : NIM_MODIFY, w.hwnd, w.trayIcon,
-                          wideTip);
+                          wideTip, &w.trayVersion4);
     }
     case ui::TrayOp::Delete:
         w.trayAdded = false;
@@ -78,7 +103,8 @@ bool Win32Frontend::notifyIcon(ui::TrayOp op, ui::WindowKind kind, OsHandle icon
 // A restarted shell has forgotten every icon; put back the ones the program still shows.
 void Win32Frontend::reAddTrayIcons() {
     for (NativeWindow& w : windows_)
-        if (w.hwnd && w.trayAdded) trayNotify(NIM_ADD, w.hwnd, w.trayIcon, w.trayTip);
+        if (w.hwnd && w.trayAdded)
+            trayNotify(NIM_ADD, w.hwnd, w.trayIcon, w.trayTip, &w.trayVersion4);
 }
 
 } // namespace kestrune::win32

@@ -19,7 +19,6 @@
 namespace kestrune::win32 {
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"KestruneWindow";
 constexpr int kSpinWidth = 18; // outside the box's own width, as high as the box
 
 using ui::Kind;
@@ -79,16 +78,24 @@ bool Win32Frontend::createWindow(ui::WindowKind kind) {
     HWND owner = def.taskbarButton ? nullptr : owner_;
     const RECT r = normalRect(kind);
     HWND hwnd =
-        CreateWindowExW(ex, kWindowClass, widen(state.caption).c_str(), style, r.left, r.top,
+        CreateWindowExW(ex, kind == ui::WindowKind::Main ? kMainWindowClass : kWindowClass,
+                        widen(state.caption).c_str(), style, r.left, r.top,
                         r.right - r.left, r.bottom - r.top, owner, nullptr, instance_, this);
     if (!hwnd) return false;
     NativeWindow& w = win(kind);
     w = NativeWindow{};
     w.hwnd = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    HICON icon = def.icon == ui::IconKind::Program ? programIcon_ : fileIcon_;
-    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    const bool program = def.icon == ui::IconKind::Program;
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG,
+                 reinterpret_cast<LPARAM>(program ? programIcon_ : fileIcon_));
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(program ? programIconSmall_ : fileIconSmall_));
+    // Messages from other programs that an elevated copy must still take: a restarted shell's
+    // call to put the icon back, and a second start's. Allowed per window, not per process.
+    if (taskbarCreated_) ChangeWindowMessageFilterEx(hwnd, taskbarCreated_, MSGFLT_ALLOW, nullptr);
+    if (kind == ui::WindowKind::Main)
+        ChangeWindowMessageFilterEx(hwnd, kMsgAnotherStart, MSGFLT_ALLOW, nullptr);
     createControls(kind);
     return true;
 }

@@ -40,12 +40,18 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
     case WM_ERASEBKGND: {
         RECT r{};
         GetClientRect(hwnd, &r);
-        FillRect(reinterpret_cast<HDC>(wp), &r, green_);
+        FillRect(reinterpret_cast<HDC>(wp), &r,
+                 highContrast() ? GetSysColorBrush(COLOR_BTNFACE) : green_);
         return 1;
     }
     case WM_THEMECHANGED:
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+        // A high-contrast theme switched on or off comes as all three; asked again, painted anew.
         dropPageBrushes(kind); // painted again in the new look when next asked for
         themed_ = -1;
+        highContrast_ = -1;
+        if (msg != WM_THEMECHANGED) InvalidateRect(hwnd, nullptr, TRUE);
         break;
     case WM_CLOSE: // the close box, Alt+F4, the system menu, the taskbar
         program.closeRequest(kind);
@@ -77,10 +83,14 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
         program.hotkeyMessage(static_cast<std::intptr_t>(wp));
         return 0;
     case kMsgTray:
-        program.trayMouse(kind, LOWORD(lp));
+        if (const unsigned event = trayEvent(win(kind).trayVersion4, lp))
+            program.trayMouse(kind, event);
         return 0;
     case kMsgDestroy:
         program.destroyDelivered(kind);
+        return 0;
+    case kMsgAnotherStart:
+        if (kind == ui::WindowKind::Main) program.anotherStart();
         return 0;
     case WM_TIMER: {
         const std::size_t count = win(kind).controls.size();
@@ -88,10 +98,14 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
             model.timerTick(ui::CtlRef(kind, static_cast<int>(wp - kTimerIdBase)));
         return 0;
     }
+    case WM_ACTIVATEAPP:
+        if (wp) activatedByUser(kind, hwnd);
+        break;
     case WM_ACTIVATE: {
         // The focus goes back to the control that had it, as in a dialog; the first time,
         // the window keeps it so the Tab key can start.
         NativeWindow& w = win(kind);
+        if (LOWORD(wp) != WA_INACTIVE) activatedByUser(kind, hwnd);
         if (LOWORD(wp) == WA_INACTIVE) {
             HWND focus = GetFocus();
             if (focus && IsChild(hwnd, focus)) w.lastFocus = focus;
@@ -156,7 +170,15 @@ LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM
     int index = 0;
     if (!controlOf(kind, control, index)) return DefWindowProcW(hwnd, msg, wp, lp);
     const ui::ControlDef& d = ui::windowDef(kind).controls[static_cast<std::size_t>(index)];
+    // The text colour is set with every background: left as the DC has it, a label could be
+    // drawn in the colour of what lies behind it.
     if (d.greenBackground) {
+        if (highContrast()) {
+            SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        }
+        SetTextColor(dc, RGB(0, 0, 0));
         SetBkColor(dc, RGB(128, 224, 0));
         return reinterpret_cast<LRESULT>(green_);
     }
@@ -164,6 +186,7 @@ LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM
     // buttons on it show the page behind them, as in a dialog.
     if (msg == WM_CTLCOLORSTATIC && d.parent >= 0 && d.kind != ui::Kind::Edit && appThemed()) {
         SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         if (HBRUSH page = pageBrush(kind, d.parent)) {
             // The brush holds the whole page; its origin lays the part behind this control here.
             POINT at{0, 0};
@@ -178,6 +201,19 @@ LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// The user's high-contrast theme: the program's own green gives way to the system's colours.
+bool Win32Frontend::highContrast() {
+    if (highContrast_ < 0) {
+        HIGHCONTRASTW hc{};
+        hc.cbSize = sizeof hc;
+        highContrast_ = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) &&
+                                (hc.dwFlags & HCF_HIGHCONTRASTON) != 0
+                            ? 1
+                            : 0;
+    }
+    return highContrast_ == 1;
 }
 
 // Asked once until the theme changes: each IsAppThemed is three requests to Wine's server, and
@@ -258,6 +294,14 @@ bool Win32Frontend::preTranslate(MSG& msg) {
     return IsDialogMessageW(top, &msg) != FALSE;
 }
 
+namespace {
+
+bool isMultiline(HWND edit) {
+    return ctl::styleHas(edit, ES_MULTILINE);
+}
+
+} // namespace
+
 LRESULT Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void* data) {
     auto* self = static_cast<Win32Frontend*>(data);
     ui::CtlRef ref(ui::WindowKind::Main, 0);
@@ -278,7 +322,31 @@ LRESULT Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void*
                 return 0;
             }
         }
+        // A box of several lines that sees Esc itself posts WM_CLOSE to its parent, which for
+        // a box on a tab page destroys the tab control and every page with it. Esc is the
+        // window's key (preTranslate), never the box's.
+        if (wp == VK_ESCAPE && isMultiline(hwnd)) return 0;
         break;
+    case WM_GETDLGCODE:
+        // A box of several lines asks for every key; Tab and Esc are left to the dialog keys,
+        // so Tab moves on (a box in dialog mode would send WM_NEXTDLGCTL, which only a dialog
+        // understands) and Esc reaches the window. Ctrl+Tab still types a tab.
+        if (lp && isMultiline(hwnd)) {
+            const auto* m = reinterpret_cast<const MSG*>(lp);
+            if (m->message == WM_KEYDOWN &&
+                (m->wParam == VK_ESCAPE || (m->wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0)))
+                return callOriginal(hwnd, msg, wp, lp) &
+                       ~(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_WANTTAB);
+        }
+        break;
+    case WM_SETTEXT: {
+        // Text set by another program (an accessibility tool, a script): a box of several
+        // lines reports no EN_CHANGE for it, so the model is told here, for every box alike.
+        const LRESULT r = callOriginal(hwnd, msg, wp, lp);
+        if (r && self->program_ && self->rendering_ == 0 && self->locate(hwnd, ref))
+            self->program_->model().userEdited(ref, narrow(ctl::text(hwnd)));
+        return r;
+    }
     default:
         break;
     }
