@@ -6,7 +6,9 @@
 // at most a section line, a key line and a line break; a write that cannot be stored leaves the
 // file as it was. For names and values that can round-trip at all (see meaningfulName and
 // meaningfulValue), a read of the key written gives the value written, every other key reads as
-// before, and writing the same value again changes nothing.
+// before, and writing the same value again changes nothing. Last, the writes of the run made as
+// one save (writeSettings) over the starting file must leave the file byte for byte as the writes
+// made one by one leave it, with at most one replace.
 //
 // Input: a flag byte (bit 0: the file exists), the file's bytes as a field, then operations:
 // an operation byte and three fields, section, key and value (see fuzz_input.h). The operation
@@ -42,6 +44,7 @@ class MemoryPlatform final : public kestrune::FilesOnlyPlatform {
     std::map<Text, std::string> files;
     bool readFails = false;
     bool replaceFails = false;
+    int replaces = 0;
 
     std::optional<std::string> readFile(const Text& path) override {
         const auto it = files.find(path);
@@ -50,6 +53,7 @@ class MemoryPlatform final : public kestrune::FilesOnlyPlatform {
     }
     bool fileExists(const Text& path) override { return files.count(path) != 0; }
     bool replaceFile(const Text& path, const std::string& content) override {
+        ++replaces;
         if (replaceFails) return false;
         files[path] = content;
         return true;
@@ -356,5 +360,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         }
     }
+
+    // The same writes as one save.
+    MemoryPlatform one, each;
+    if (flags & 1) one.files[kPath] = each.files[kPath] = initial;
+    std::vector<kestrune::SettingWrite> writes;
+    bool eachOk = true;
+    for (const Op& op : ops) {
+        if (op.code % 8 > 3) continue;
+        writes.push_back({op.section, op.key, op.value});
+        eachOk &= kestrune::writeSetting(each, kPath, op.section, op.key, op.value);
+    }
+    const bool oneOk = kestrune::writeSettings(one, kPath, writes);
+    const auto saved = [](const MemoryPlatform& p) {
+        const auto it = p.files.find(kPath);
+        return it == p.files.end() ? std::string("<none>") : show(it->second);
+    };
+    check(one.files == each.files, "a save of several keys differs from their writes one by one",
+          [&] { return "one save " + saved(one) + "\none by one " + saved(each); });
+    check(oneOk == eachOk, "a save of several keys reports otherwise than their writes");
+    check(one.replaces <= 1, "a save replaced the file more than once");
     return 0;
 }

@@ -91,6 +91,32 @@ MUTANTS = [
      [("        v.weeklyFiredDay = due->day;\n        v.weeklyFiredHour = setHour;\n"
        "        v.weeklyFiredMinute = setMinute;\n        v.weeklyFiredSecond = setSecond;\n    }\n"
        "    followSwitch(p);", "    }\n    followSwitch(p);")]),
+    ("a failed save of the settings not told", "src/settings/load_save.cpp",
+     [("    if (!writeSettings(p.platform(), path, writes)) tellSaveFailed(p, path);",
+       "    writeSettings(p.platform(), path, writes);")]),
+    ("a failed process-name record not told", "src/reminders/reminders.cpp",
+     [("        tellSaveFailed(p, path);\n}", "        (void)0;\n}")]),
+    ("a save that changes nothing replaces the file", "src/settings/settings_file.cpp",
+     [("    if (changed && !platform.replaceFile(path, *content)) return false;",
+       "    if (content && !platform.replaceFile(path, *content)) return false;")]),
+    ("the warning left open after a sleep", "src/warning/warning_window.cpp",
+     [("if (!acted || code == 4 || code == 5) p.destroyWindow", "if (!acted) p.destroyWindow")]),
+    ("the warning left open after a failed action", "src/warning/warning_window.cpp",
+     [("if (!acted || code == 4 || code == 5) p.destroyWindow",
+       "if (code == 4 || code == 5) p.destroyWindow")]),
+    ("sleep and hibernate swapped", "src/warning/power.cpp",
+     [("platform.setSuspendState(code == 5, force)", "platform.setSuspendState(code == 4, force)")]),
+    ("a shutdown without its planned reason", "src/warning/power.cpp",
+     [("platform.exitWindowsEx(flags, kShutdownReasonPlanned)", "platform.exitWindowsEx(flags, 0)")]),
+    ("the computer kept awake by the weekly schedule's wait", "src/app/program.cpp",
+     [("    const bool counting = vars_.countdownArmed ||",
+       "    const bool counting = vars_.countdownArmed || model_.period(CtlRef(MainCtl::时钟1)) != 0 ||")]),
+    ("the computer kept awake by a warning that has acted", "src/app/program.cpp",
+     [("(warning.alive && !warning.pendingDestroy &&\n"
+       "                                                   model_.period(CtlRef(WarningCtl::时钟1)) != 0);",
+       "(warning.alive && !warning.pendingDestroy);")]),
+    ("leftovers of killed saves not looked for at start-up", "src/app/program.cpp",
+     [("    platform_.removeReplaceLeftovers(settingsPath(*this));\n", "")]),
 ]
 
 
