@@ -162,9 +162,10 @@ def main(argv):
         log("cmake failed")
         return 1
     build_cmd = ["cmake", "--build", str(build), "-j" + jobs]
-    # The crash test kills a writer for a minute and catches none of these mistakes.
+    # The crash test kills a writer for a minute and the soak runs thirty simulated days; the
+    # quicker tests catch every mistake here.
     test_cmd = ["ctest", "--test-dir", str(build), "-j" + jobs, "--stop-on-failure",
-                "-E", "^crash_"]
+                "-E", "^crash_|^Soak\\."]
     if not run(build_cmd, ROOT, quiet=False) or not run(test_cmd, ROOT, quiet=False):
         log("the unchanged tree does not build or pass: nothing to compare against")
         return 1
