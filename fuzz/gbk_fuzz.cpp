@@ -130,9 +130,9 @@ void checkShapedPath(const std::string& seed) {
         p.backslashes.empty() ? std::string() : p.bytes.substr(0, p.backslashes.back());
     check(dir == want, "runDirectoryOf takes the wrong backslash of a path",
           [&] { return show(p.bytes) + " gave " + show(dir); });
-    const bool endsInSlash = !dir.empty() && !p.backslashes.empty() &&
-                             std::count(p.backslashes.begin(), p.backslashes.end(),
-                                        dir.size() - 1) == 1;
+    const bool endsInSlash =
+        !dir.empty() && !p.backslashes.empty() &&
+        std::count(p.backslashes.begin(), p.backslashes.end(), dir.size() - 1) == 1;
     check(dirWithBackslashOf(dir) == (endsInSlash ? dir : dir + "\\"),
           "dirWithBackslashOf is wrong for a path", [&] { return show(dir); });
     check(runDirectoryOf(dirWithBackslashOf(dir) + "close.ini") ==

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,16 +16,15 @@
 namespace kestrune::test {
 namespace {
 
-// HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs of Windows 10 (22H2) and
-// Windows 11 (23H2), x64; the lists agree. ntdll.dll is always loaded first and never searched
-// for; the API sets (api-ms-win-*, ext-ms-*) are resolved by the loader's schema, not by file.
+// The DLLs listed under HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs on
+// Windows 10 and 11, x64. ntdll.dll is always loaded first and never searched for; the API sets
+// (api-ms-win-*, ext-ms-*) are resolved by the loader's schema, not by file.
 const std::set<std::string> kKnownDlls = {
-    "advapi32.dll", "clbcatq.dll",  "combase.dll",  "comdlg32.dll", "coml2.dll",
-    "difxapi.dll",  "gdi32.dll",    "gdiplus.dll",  "imagehlp.dll", "imm32.dll",
-    "kernel32.dll", "msctf.dll",    "msvcrt.dll",   "normaliz.dll", "nsi.dll",
-    "ole32.dll",    "oleaut32.dll", "psapi.dll",    "rpcrt4.dll",   "sechost.dll",
-    "setupapi.dll", "shcore.dll",   "shell32.dll",  "shlwapi.dll",  "user32.dll",
-    "wldap32.dll",  "wow64.dll",    "wow64cpu.dll", "wow64win.dll", "ws2_32.dll",
+    "advapi32.dll", "clbcatq.dll",  "combase.dll",  "comdlg32.dll", "coml2.dll",    "difxapi.dll",
+    "gdi32.dll",    "gdiplus.dll",  "imagehlp.dll", "imm32.dll",    "kernel32.dll", "msctf.dll",
+    "msvcrt.dll",   "normaliz.dll", "nsi.dll",      "ole32.dll",    "oleaut32.dll", "psapi.dll",
+    "rpcrt4.dll",   "sechost.dll",  "setupapi.dll", "shcore.dll",   "shell32.dll",  "shlwapi.dll",
+    "user32.dll",   "wldap32.dll",  "wow64.dll",    "wow64cpu.dll", "wow64win.dll", "ws2_32.dll",
 };
 
 bool loadedWithoutSearch(const std::string& dll) {
@@ -57,11 +56,12 @@ std::optional<std::vector<std::string>> importedDlls(const std::string& image) {
     if (!nt || nt->Signature != IMAGE_NT_SIGNATURE ||
         nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC)
         return std::nullopt;
-    const std::size_t sectionsAt = ntAt + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
-                                   nt->FileHeader.SizeOfOptionalHeader;
+    const std::size_t sectionsAt =
+        ntAt + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + nt->FileHeader.SizeOfOptionalHeader;
     std::vector<IMAGE_SECTION_HEADER> sections;
     for (unsigned k = 0; k < nt->FileHeader.NumberOfSections; ++k) {
-        const auto s = at<IMAGE_SECTION_HEADER>(image, sectionsAt + k * sizeof(IMAGE_SECTION_HEADER));
+        const auto s =
+            at<IMAGE_SECTION_HEADER>(image, sectionsAt + k * sizeof(IMAGE_SECTION_HEADER));
         if (!s) return std::nullopt;
         sections.push_back(*s);
     }
@@ -71,8 +71,7 @@ std::optional<std::vector<std::string>> importedDlls(const std::string& image) {
                 return std::size_t{s.PointerToRawData} + (rva - s.VirtualAddress);
         return std::nullopt;
     };
-    const IMAGE_DATA_DIRECTORY dir =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const IMAGE_DATA_DIRECTORY dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     std::vector<std::string> names;
     if (dir.VirtualAddress == 0) return names;
     const auto first = fileOffset(dir.VirtualAddress);
@@ -117,11 +116,13 @@ TEST(Imports, KestruneImportsOnlyKnownDlls) {
     ASSERT_FALSE(image.empty()) << "kestrune.exe not found beside the tests' build folder";
     const auto dlls = importedDlls(image);
     ASSERT_TRUE(dlls) << "kestrune.exe is not a 64-bit PE image";
-    EXPECT_TRUE(std::count(dlls->begin(), dlls->end(), "kernel32.dll")) << "the reader found no imports";
+    EXPECT_TRUE(std::count(dlls->begin(), dlls->end(), "kernel32.dll"))
+        << "the reader found no imports";
     for (const std::string& dll : *dlls)
         EXPECT_TRUE(loadedWithoutSearch(dll))
-            << dll << " is imported but not a known DLL: a file of that name beside the program "
-                      "would be loaded in its place";
+            << dll
+            << " is imported but not a known DLL: a file of that name beside the program "
+               "would be loaded in its place";
 }
 
 // The reader itself, on this test program, which imports the common controls on purpose.

@@ -63,8 +63,10 @@ TEST(PathText, EveryUtf16UnitSurvivesAndWalksByCodePage936) {
                           Case{L"\u1ec7", nullptr}, Case{L"\U0001F600", nullptr}}) {
         const std::wstring wide = c.wide;
         EXPECT_EQ(widenPath(narrowPath(wide)), wide);
-        if (c.utf8) EXPECT_EQ(narrowPath(wide), gbk(c.utf8));
-        else EXPECT_NE(widen(narrowPath(wide)), wide) << "GBK holds it: pick another";
+        if (c.utf8)
+            EXPECT_EQ(narrowPath(wide), gbk(c.utf8));
+        else
+            EXPECT_NE(widen(narrowPath(wide)), wide) << "GBK holds it: pick another";
     }
 }
 
@@ -119,8 +121,8 @@ TEST_F(Files, ReplaceFileWritesWholeContentAndLeavesNoTemporary) {
 TEST_F(Files, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
     ASSERT_TRUE(platform.replaceFile(path, "old"));
     // Held open without sharing: the rename over it must fail.
-    HANDLE held = CreateFileW(win32::widenPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE held = CreateFileW(win32::widenPath(path).c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(platform.replaceFile(path, "new"));
     CloseHandle(held);
@@ -230,7 +232,8 @@ TEST_F(Files, LeftoversOfKilledSavesAreRemovedAndNothingElse) {
 // A folder whose name code page 936 cannot hold (Korean, "Jörg", Vietnamese, an emoji): every
 // file operation reaches the file in that very folder.
 TEST_F(Files, AFolderNamedOutsideGbkIsReachedExactly) {
-    const std::wstring folder = win32::widenPath(dir) + L"\\\ub3c4\uad6c J\u00f6rg \u1ec7 \U0001F600 \u8868";
+    const std::wstring folder =
+        win32::widenPath(dir) + L"\\\ub3c4\uad6c J\u00f6rg \u1ec7 \U0001F600 \u8868";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     const Text inside = win32::narrowPath(folder) + "\\";
     EXPECT_TRUE(platform.replaceFile(inside + "close.ini", "[a]\r\n"));
@@ -257,8 +260,8 @@ TEST_F(Files, WriteRecordCreatesOrEmptiesTheFile) {
     ASSERT_TRUE(platform.writeRecord(path, gbk("闹钟")));
     EXPECT_EQ(platform.readFile(path), gbk("闹钟"));
     // Opened without sharing: a record cannot be written while another holds the file.
-    HANDLE held = CreateFileW(win32::widenPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE held = CreateFileW(win32::widenPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_FALSE(platform.writeRecord(path, "x"));
     CloseHandle(held);
 }

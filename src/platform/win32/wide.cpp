@@ -44,9 +44,8 @@ bool isLeadByte(unsigned char b) {
 // The GBK bytes of one UTF-16 unit when GBK has it exactly (no best fit), else none.
 bool gbkPair(wchar_t unit, char out[2]) {
     BOOL usedDefault = FALSE;
-    const int n =
-        WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, &unit, 1, out, 2, nullptr,
-                            &usedDefault);
+    const int n = WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, &unit, 1, out, 2, nullptr,
+                                      &usedDefault);
     if (n != 2 || usedDefault || !isLeadByte(static_cast<unsigned char>(out[0]))) return false;
     wchar_t back = 0;
     return MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, out, 2, &back, 1) == 1 &&
@@ -82,8 +81,9 @@ std::wstring widenPath(std::string_view path) {
         const auto b = [&](std::size_t k) { return static_cast<unsigned char>(path[i + k]); };
         if (i + 3 < path.size() && isLeadByte(b(0)) && isDigit(b(1)) && isLeadByte(b(2)) &&
             isDigit(b(3))) {
-            const unsigned u = (((b(0) - 0x81u) * kDigits + (b(1) - 0x30u)) * kLeads +
-                                (b(2) - 0x81u)) * kDigits + (b(3) - 0x30u);
+            const unsigned u =
+                (((b(0) - 0x81u) * kDigits + (b(1) - 0x30u)) * kLeads + (b(2) - 0x81u)) * kDigits +
+                (b(3) - 0x30u);
             if (u > 0xFFFF) return {}; // no path of ours
             out += static_cast<wchar_t>(u);
             i += 4;
