@@ -131,6 +131,7 @@ class Win32Frontend final : public ui::Frontend {
     static LRESULT labelProc(HWND, UINT, WPARAM, LPARAM, void* data);
     static LRESULT radioProc(HWND, UINT, WPARAM, LPARAM, void* data);
     void radioArrow(ui::CtlRef from, bool forward);
+    void tabFrom(ui::WindowKind kind, bool forward);
 
     HINSTANCE instance_;
     Scale scale_;
