@@ -46,6 +46,8 @@ class Frontend {
                                 int height) = 0; // 0 on failure
     virtual void destroyIcon(OsHandle icon) = 0;
     virtual bool notifyIcon(TrayOp op, WindowKind kind, OsHandle icon, const char* tip) = 0;
+    // The size of a notification-area icon at the display's scale, in pixels.
+    virtual int smallIconSize() { return 16; }
     virtual bool registerHotKey(WindowKind kind, int id, unsigned modifiers, unsigned vk) = 0;
     // Sends the label's private message synchronously; the label raises its feedback event.
     virtual void sendToLabel(CtlRef label, std::intptr_t a, std::intptr_t b) = 0;

@@ -53,6 +53,7 @@ class Win32Frontend final : public ui::Frontend {
                         int height) override;
     void destroyIcon(OsHandle icon) override;
     bool notifyIcon(ui::TrayOp op, ui::WindowKind kind, OsHandle icon, const char* tip) override;
+    int smallIconSize() override { return GetSystemMetrics(SM_CXSMICON); }
     bool registerHotKey(ui::WindowKind kind, int id, unsigned modifiers, unsigned vk) override;
     void sendToLabel(ui::CtlRef label, std::intptr_t a, std::intptr_t b) override;
 
