@@ -81,5 +81,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(got->size >= 40 && got->size <= size - offset && got->height >= 1,
               "the chosen image does not lie inside the file");
     }
+    // The choice for a size lies inside the file, and is one that the directory choice accepts
+    // as an image when asked for its own width.
+    for (const int want : {16, 24, 32}) {
+        const auto got = kestrune::ui::iconImageFor(ico, want);
+        check(got.has_value() == referenceChoice(ico, 0).has_value(),
+              "iconImageFor finds an image or not unlike the reference",
+              [&] { return "size " + std::to_string(want); });
+        if (!got) continue;
+        const auto offset = static_cast<std::uint64_t>(got->data - data);
+        check(got->data >= data && got->size >= 40 && offset <= size &&
+                  got->size <= size - offset && got->height >= 1,
+              "the image for a size does not lie inside the file");
+    }
     return 0;
 }

@@ -175,6 +175,28 @@ TEST(Icons, TrayImageGivesItsSixteenPixelImage) {
     }
 }
 
+// For a size the system asks for, the smallest image at least that wide, whatever its colour
+// count; the widest when none is. The tray image holds 128, 64, 48, 32 and 16 pixels.
+TEST(Icons, ImageForASizeIsTheSmallestAtLeastThatWide) {
+    const Bytes tray = trayImage();
+    struct Case {
+        int size, width;
+        std::size_t entry;
+    };
+    for (const Case& c : {Case{16, 16, 4}, Case{20, 32, 3}, Case{24, 32, 3}, Case{32, 32, 3},
+                          Case{40, 48, 2}, Case{64, 64, 1}, Case{100, 128, 0}, Case{256, 128, 0},
+                          Case{1, 16, 4}}) {
+        SCOPED_TRACE(c.size);
+        const auto img = iconImageFor(tray, c.size);
+        ASSERT_TRUE(img.has_value());
+        EXPECT_EQ(img->width, c.width);
+        EXPECT_EQ(img->height, c.width);
+        EXPECT_EQ(offsetIn(tray, *img), entryOffset(tray, c.entry));
+    }
+    EXPECT_FALSE(iconImageFor(Bytes{}, 16).has_value());
+    EXPECT_FALSE(iconImageFor(Bytes{0, 0, 1, 0, 0, 0}, 16).has_value()); // no entry
+}
+
 TEST(Icons, ChoiceFollowsColourCountAndWidth) {
     struct Case {
         const char* what;

@@ -59,6 +59,21 @@ TEST_F(Tray, TheIconComesFromThe16PixelImage) {
     EXPECT_EQ(s.os().iconRequests.back().height, 16);
 }
 
+// At a larger scale the icon is made at the size the system asks for, from the file's image that
+// is at least as large: 32 pixels scaled to 24 at 144 DPI, 32 itself at 192.
+TEST(TrayAtAScale, TheIconHasTheSystemsSize) {
+    for (int size : {24, 32}) {
+        SCOPED_TRACE(size);
+        sim::Scenario s;
+        s.os().iconSize = size;
+        ASSERT_TRUE(s.start());
+        s.closeBox(kMain);
+        ASSERT_FALSE(s.os().iconRequests.empty());
+        EXPECT_EQ(s.os().iconRequests.back().width, size);
+        EXPECT_EQ(s.os().iconRequests.back().height, size);
+    }
+}
+
 TEST_F(Tray, NoIconMeansRemoval) {
     s.closeBox(kMain);
     ASSERT_TRUE(s.trayShown());

@@ -46,6 +46,8 @@ class Frontend {
                                 int height) = 0; // 0 on failure
     virtual void destroyIcon(OsHandle icon) = 0;
     virtual bool notifyIcon(TrayOp op, WindowKind kind, OsHandle icon, const char* tip) = 0;
+    // The size of a notification-area icon at the display's scale, in pixels.
+    virtual int smallIconSize() { return 16; }
     virtual bool registerHotKey(WindowKind kind, int id, unsigned modifiers, unsigned vk) = 0;
     // The reason Windows lists beside the window while it refuses the end of the session
     // (GBK); null removes it.

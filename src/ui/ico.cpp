@@ -36,6 +36,25 @@ std::optional<IconImage> readEntry(std::span<const std::uint8_t> ico, std::size_
 
 } // namespace
 
+std::optional<IconImage> iconImageFor(std::span<const std::uint8_t> ico, int size) {
+    if (ico.size() < kHeaderSize) return std::nullopt;
+    const std::size_t count = le16(ico.data() + 4);
+    if (count == 0 || count > (ico.size() - kHeaderSize) / kEntrySize) return std::nullopt;
+
+    std::optional<IconImage> best;
+    for (std::size_t i = 0; i < count; ++i) {
+        int colours = 0;
+        const auto image = readEntry(ico, i, colours);
+        if (!image) continue;
+        const bool fits = image->width >= size;
+        const bool bestFits = best && best->width >= size;
+        if (!best || (fits && (!bestFits || image->width < best->width)) ||
+            (!fits && !bestFits && image->width > best->width))
+            best = image;
+    }
+    return best;
+}
+
 std::optional<IconImage> chooseIconImage(std::span<const std::uint8_t> ico, int width) {
     if (ico.size() < kHeaderSize) return std::nullopt;
     const std::size_t count = le16(ico.data() + 4);

@@ -22,4 +22,9 @@ struct IconImage {
 // bitmap header are passed over. nullopt when the file holds no usable entry.
 std::optional<IconImage> chooseIconImage(std::span<const std::uint8_t> ico, int width);
 
+// The image to show at `size` pixels, whatever its colour count: the smallest usable one at
+// least that wide, which the window system scales down; the widest when none is. nullopt when
+// the file holds no usable entry.
+std::optional<IconImage> iconImageFor(std::span<const std::uint8_t> ico, int size);
+
 } // namespace kestrune::ui

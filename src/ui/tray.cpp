@@ -12,13 +12,19 @@ std::span<const std::uint8_t> trayIconImage() {
 
 namespace {
 
+// First the image for the size the system asks for at its scale (16 pixels at 96 DPI, 24 at
+// 144), not a 16-pixel image stretched; then, should that yield no icon, the file's choice
+// for 32.
 OsHandle makeIcon(Frontend& fe, std::span<const std::uint8_t> image) {
-    for (int width : {16, 32}) {
-        if (const auto chosen = chooseIconImage(image, width)) {
-            if (const OsHandle icon =
-                    fe.createIcon(chosen->data, chosen->size, chosen->width, chosen->height))
-                return icon;
-        }
+    const int size = fe.smallIconSize();
+    if (const auto chosen = iconImageFor(image, size)) {
+        if (const OsHandle icon = fe.createIcon(chosen->data, chosen->size, size, size))
+            return icon;
+    }
+    if (const auto chosen = chooseIconImage(image, 32)) {
+        if (const OsHandle icon =
+                fe.createIcon(chosen->data, chosen->size, chosen->width, chosen->height))
+            return icon;
     }
     return 0;
 }

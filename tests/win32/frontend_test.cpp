@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/win32/messages.h"
 #include "platform/win32/wide.h"
 #include "support/gbk.h"
+#include "ui/tab_order.h"
 #include "win32/program_fixture.h"
 
 namespace kestrune::test {
@@ -676,6 +678,61 @@ TEST_F(FrontendTest, TabLeavesABoxOfSeveralLines) {
             EXPECT_TRUE(IsWindowVisible(focus));
             EXPECT_EQ(text(h), L"ab");
             EXPECT_EQ(model().text(box), "ab");
+        }
+    }
+}
+
+// Tab and Shift+Tab run the whole cycle of every window and page, in the order the core gives
+// (reading order), each focus on a shown control, back round to the start.
+TEST_F(FrontendTest, TabRunsTheWholeCycleOfEveryWindowAndPage) {
+    struct State {
+        const char* what;
+        WindowKind kind;
+        int page; // of 选择夹1, or -1 for the countdown mode
+    };
+    const State states[] = {{"page 0", WindowKind::Main, 0},      {"page 1", WindowKind::Main, 1},
+                            {"page 2", WindowKind::Main, 2},      {"page 3", WindowKind::Main, 3},
+                            {"countdown", WindowKind::Main, -1},  {"warning", WindowKind::Warning, 0},
+                            {"alarm", WindowKind::Alarm, 0}};
+    for (const State& st : states) {
+        SCOPED_TRACE(st.what);
+        if (!model().alive(st.kind)) program->openWindow(st.kind);
+        if (st.kind == WindowKind::Main) {
+            if (st.page >= 0) {
+                model().userClick(MainCtl::单选框_指定时间);
+                model().userSelectPage(MainCtl::选择夹1, st.page);
+            } else {
+                model().userClick(MainCtl::单选框_倒计时);
+            }
+        }
+        pump();
+        HWND top = hwnd(st.kind);
+        std::vector<HWND> expected;
+        for (int i : ui::tabOrder(model(), st.kind))
+            expected.push_back(hwnd(CtlRef(st.kind, i)));
+        ASSERT_GE(expected.size(), 2u);
+        for (bool forward : {true, false}) {
+            SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
+            SetForegroundWindow(top);
+            SetFocus(top);
+            BYTE keys[256] = {};
+            GetKeyboardState(keys);
+            keys[VK_SHIFT] = forward ? 0 : 0x80;
+            SetKeyboardState(keys);
+            std::vector<HWND> seen;
+            for (std::size_t n = 0; n <= expected.size(); ++n) {
+                HWND focus = GetFocus();
+                PostMessageW(focus ? focus : top, WM_KEYDOWN, VK_TAB, 1);
+                pump();
+                seen.push_back(GetFocus());
+                EXPECT_TRUE(IsWindowVisible(GetFocus()));
+            }
+            keys[VK_SHIFT] = 0;
+            SetKeyboardState(keys);
+            std::vector<HWND> want = expected;
+            if (!forward) std::reverse(want.begin(), want.end());
+            want.push_back(want.front()); // round again
+            EXPECT_EQ(seen, want);
         }
     }
 }

@@ -86,6 +86,7 @@ class SimPlatform : public Platform, public ui::Frontend {
     std::uint32_t errorAfterAdjust = 0;
     bool hotkeyRefused = false;
     bool iconCreationFails = false;
+    int iconSize = 16; // the notification area's icon size at the display's scale
     std::uint32_t selfPid = 4242;
     std::vector<FakeProcess> processes;
     std::vector<FakeWindow> windows;
@@ -145,6 +146,7 @@ class SimPlatform : public Platform, public ui::Frontend {
     // --- Frontend ---
     int screenWidth() override { return 1280; }
     int screenHeight() override { return 800; }
+    int smallIconSize() override { return iconSize; }
     bool createWindow(ui::WindowKind kind) override;
     void destroyWindow(ui::WindowKind kind) override;
     void showWindow(ui::WindowKind, bool) override {}

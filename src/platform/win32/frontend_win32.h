@@ -53,6 +53,7 @@ class Win32Frontend final : public ui::Frontend {
                         int height) override;
     void destroyIcon(OsHandle icon) override;
     bool notifyIcon(ui::TrayOp op, ui::WindowKind kind, OsHandle icon, const char* tip) override;
+    int smallIconSize() override { return GetSystemMetrics(SM_CXSMICON); }
     bool registerHotKey(ui::WindowKind kind, int id, unsigned modifiers, unsigned vk) override;
     void setSessionEndBlockReason(ui::WindowKind kind, const char* reason) override;
     void sendToLabel(ui::CtlRef label, std::intptr_t a, std::intptr_t b) override;
@@ -132,6 +133,7 @@ class Win32Frontend final : public ui::Frontend {
     static LRESULT labelProc(HWND, UINT, WPARAM, LPARAM, void* data);
     static LRESULT radioProc(HWND, UINT, WPARAM, LPARAM, void* data);
     void radioArrow(ui::CtlRef from, bool forward);
+    void tabFrom(ui::WindowKind kind, bool forward);
 
     HINSTANCE instance_;
     Scale scale_;

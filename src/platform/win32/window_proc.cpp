@@ -10,6 +10,7 @@
 #include "platform/win32/subclass.h"
 #include "platform/win32/system_dlls.h"
 #include "platform/win32/wide.h"
+#include "ui/tab_order.h"
 
 namespace kestrune::win32 {
 
@@ -290,8 +291,33 @@ bool Win32Frontend::preTranslate(MSG& msg) {
         program_->escPressed(kind);
         return true;
     }
-    // Tab, Shift+Tab, Space on a button, Enter on a focused button: the dialog keys.
+    // Tab and Shift+Tab in reading order, which is not the stacking order the dialog manager
+    // would follow.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
+        GetKeyState(VK_MENU) >= 0) {
+        tabFrom(kind, GetKeyState(VK_SHIFT) >= 0);
+        return true;
+    }
+    // Space on a button, Enter on a focused button, Esc: the other dialog keys.
     return IsDialogMessageW(top, &msg) != FALSE;
+}
+
+void Win32Frontend::tabFrom(ui::WindowKind kind, bool forward) {
+    const ui::Model& model = program_->model();
+    ui::CtlRef ref(kind, -1);
+    int at = locate(GetFocus(), ref) && ref.window == kind ? ref.index : -1;
+    const std::size_t stops = ui::tabOrder(model, kind).size();
+    for (std::size_t tried = 0; tried < stops; ++tried) {
+        at = ui::nextTabStop(model, kind, at, forward);
+        if (at < 0) return;
+        HWND h = controlHandle(ui::CtlRef(kind, at));
+        if (!h || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
+        SetFocus(h);
+        // As the dialog manager does: a box reached by Tab has its text selected.
+        if (ui::windowDef(kind).controls[static_cast<std::size_t>(at)].kind == ui::Kind::Edit)
+            ctl::editSelectAll(h);
+        return;
+    }
 }
 
 namespace {
@@ -328,9 +354,9 @@ LRESULT Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void*
         if (wp == VK_ESCAPE && isMultiline(hwnd)) return 0;
         break;
     case WM_GETDLGCODE:
-        // A box of several lines asks for every key; Tab and Esc are left to the dialog keys,
+        // A box of several lines asks for every key; Tab and Esc are left to the window's keys,
         // so Tab moves on (a box in dialog mode would send WM_NEXTDLGCTL, which only a dialog
-        // understands) and Esc reaches the window. Ctrl+Tab still types a tab.
+        // understands) and Esc does what it does in the window.
         if (lp && isMultiline(hwnd)) {
             const auto* m = reinterpret_cast<const MSG*>(lp);
             if (m->message == WM_KEYDOWN &&
