@@ -38,10 +38,14 @@ native() { # build dir, extra cmake args...
         ctest --test-dir "$dir" -j"$(nproc 2>/dev/null || echo 2)" --output-on-failure
 }
 
+sanitized() (
+    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+    native build/sanitize -DKESTRUNE_SANITIZE=ON
+)
+
 stage "GBK literals shown by their comments" python3 tools/gbk_literal.py --check
 stage "native" native build/native
-stage "sanitizers" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    native build/sanitize -DKESTRUNE_SANITIZE=ON
+stage "sanitizers" sanitized
 stage "seeded faults" python3 scripts/mutants.py
 stage "fuzzing" bash scripts/fuzz.sh "${KESTRUNE_FUZZ_SECONDS:-30}"
 stage "Windows build under Wine" bash scripts/test-wine.sh
