@@ -61,17 +61,26 @@ if [[ ${1:-} == --inner ]]; then
         [[ $(ls -A "$dir") == close.ini ]] || fail "$1: left behind: $(ls -A "$dir")"
     }
     hold() { # share mode, then runs the rest of the arguments while the file is held
-        local share=$1 release="$dir.release" out="$dir.locker"
+        local share=$1 release="$dir.release" out="$dir.locker" locker alive try
         shift
-        rm -f "$release"
-        wine "$exe/crash_locker.exe" "$(winpath "$file")" "$share" "$(winpath "$release")" \
-            >"$out" 2>&1 &
-        local locker=$! alive=yes
-        for _ in $(seq 600); do
-            grep -q locked "$out" 2>/dev/null && break
-            kill -0 "$locker" 2>/dev/null || alive=no
-            [[ $alive == no ]] && break
-            sleep 0.1
+        for try in 1 2 3; do
+            rm -f "$release" "$out"
+            wine "$exe/crash_locker.exe" "$(winpath "$file")" "$share" "$(winpath "$release")" \
+                >"$out" 2>&1 &
+            locker=$! alive=yes
+            for _ in $(seq 200); do
+                grep -q locked "$out" 2>/dev/null && break
+                kill -0 "$locker" 2>/dev/null || alive=no
+                [[ $alive == no ]] && break
+                sleep 0.1
+            done
+            grep -q locked "$out" && break
+            [[ $alive == no ]] && break # it ran and could not open the file
+            # Now and then a Wine start hangs before the program runs: end it and start again.
+            echo "the locker did not start within 20 s (try $try); starting it again"
+            kill "$locker" 2>/dev/null
+            wineserver -k 2>/dev/null || true
+            wait "$locker" 2>/dev/null
         done
         grep -q locked "$out" ||
             fail "the locker could not hold the file (running: $alive): $(cat "$out")"
@@ -140,8 +149,9 @@ if [[ $(id -u) == 0 ]]; then
         setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$d" ||
             { echo "the user nobody cannot enter $d" >&2; exit 1; }
     done
-    setpriv --reuid=65534 --regid=65534 --clear-groups \
-        bash "$stage/scripts/test-crash-wine.sh" --inner "$stage" "$kills"
+    # From a folder it may enter, so Wine starts in it rather than complaining at every start.
+    (cd "$stage" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+        bash "$stage/scripts/test-crash-wine.sh" --inner "$stage" "$kills")
 else
     mkdir -p "$work/home"
     bash "$root/scripts/test-crash-wine.sh" --inner "$work" "$kills"
