@@ -22,8 +22,8 @@ ROOT = Path(__file__).resolve().parent.parent
 # name, file, [(text as it stands, the mistake)]. Each text must stand exactly once.
 MUTANTS = [
     ("weekly time checked while the switch is off", "src/schedule/schedule.cpp",
-     [("    if (weeklySwitchOn(p)) {\n        const std::int32_t setHour",
-       "    if (true) {\n        const std::int32_t setHour")]),
+     [("    if (weeklySwitchOn(p)) {\n        const SetTime at",
+       "    if (true) {\n        const SetTime at")]),
     ("countdown deadline on the wall clock", "src/schedule/schedule.cpp",
      [("v.countdownDeadlineMs - p.platform().monotonicMs()",
        "v.countdownDeadlineMs - static_cast<std::int64_t>(currentDateTime(p.platform()) * 864e5)"),
@@ -33,11 +33,13 @@ MUTANTS = [
     ("Saturday on the wrong weekday box", "src/schedule/schedule.cpp",
      [("MainCtl::选择框5, MainCtl::选择框6};", "MainCtl::选择框5, MainCtl::选择框7};")]),
     ("once-a-day record ignoring the set time", "src/schedule/schedule.cpp",
-     [("v.weeklyFiredDay == due->day && v.weeklyFiredHour == setHour &&\n"
-       "                v.weeklyFiredMinute == setMinute && v.weeklyFiredSecond == setSecond;",
-       "v.weeklyFiredDay == due->day;")]),
+     [("if (v.weeklyFired != firing) {",
+       "if (!v.weeklyFired || v.weeklyFired->day != firing.day) {")]),
+    ("once-a-day record ignoring the set second", "src/app/program.h",
+     [("bool operator==(const SetTime&) const = default;",
+       "bool operator==(const SetTime& o) const { return hour == o.hour && minute == o.minute; }")]),
     ("once-a-day record never consulted", "src/schedule/schedule.cpp",
-     [("            if (!firedAlready) {", "            if (true) {")]),
+     [("if (v.weeklyFired != firing) {", "if (true) {")]),
     ("no grace for late ticks", "src/schedule/schedule.cpp",
      [("constexpr int kWeeklyGraceSeconds = 30;", "constexpr int kWeeklyGraceSeconds = 0;")]),
     ("grace without bound", "src/schedule/schedule.cpp",
@@ -45,7 +47,7 @@ MUTANTS = [
     ("yesterday's set time counted on today's box", "src/schedule/schedule.cpp",
      [("        weekday = weekday == 1 ? 7 : weekday - 1;\n", "")]),
     ("switching off keeps the day's firing", "src/schedule/schedule.cpp",
-     [("        p.vars().weeklyFiredDay = -1;\n", "")]),
+     [("        p.vars().weeklyFired.reset();\n", "")]),
     ("action read when the warning opens", "src/warning/warning_window.cpp",
      [("void warningCreated(Program& p) {\n",
        "Text openedAction;\nvoid warningCreated(Program& p) {\n    openedAction = readSetting("
@@ -88,9 +90,8 @@ MUTANTS = [
     ("a remembered switch ignored at start-up", "src/app/program.cpp",
      [("        restoreWeeklySwitch(*this);\n", "")]),
     ("a start acting on the set time just passed", "src/schedule/schedule.cpp",
-     [("        v.weeklyFiredDay = due->day;\n        v.weeklyFiredHour = setHour;\n"
-       "        v.weeklyFiredMinute = setMinute;\n        v.weeklyFiredSecond = setSecond;\n    }\n"
-       "    followSwitch(p);", "    }\n    followSwitch(p);")]),
+     [("        p.vars().weeklyFired = WeeklyFiring{due->day, at};",
+       "        (void)due;")]),
     ("a failed save of the settings not told", "src/settings/load_save.cpp",
      [("    if (!writeSettings(p.platform(), path, writes)) tellSaveFailed(p, path);",
        "    writeSettings(p.platform(), path, writes);")]),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/platform.h"
 #include "ui/definitions.h"
@@ -17,6 +18,17 @@ using ui::CtlRef;
 using ui::MainCtl;
 using ui::WarningCtl;
 using ui::WindowKind;
+
+// A weekly set time as the boxes give it, and the calendar day it fired for.
+struct SetTime {
+    std::int32_t hour, minute, second;
+    bool operator==(const SetTime&) const = default;
+};
+struct WeeklyFiring {
+    std::int64_t day;
+    SetTime at;
+    bool operator==(const WeeklyFiring&) const = default;
+};
 
 // The program-wide variables: 0 and empty text at start.
 struct ProgramVariables {
@@ -38,10 +50,7 @@ struct ProgramVariables {
     std::int64_t countdownDeadlineMs = 0;
     // The last weekly firing: the calendar day and set time it fired for, so a schedule
     // fires at most once a day for the same set time.
-    std::int64_t weeklyFiredDay = -1;
-    std::int32_t weeklyFiredHour = -1;
-    std::int32_t weeklyFiredMinute = -1;
-    std::int32_t weeklyFiredSecond = -1;
+    std::optional<WeeklyFiring> weeklyFired;
 };
 
 class Program : public ui::EventSink {

@@ -51,8 +51,8 @@ struct DueSetTime {
     std::int64_t day;
     int weekday;
 };
-std::optional<DueSetTime> dueSetTime(DateTime now, std::int32_t hour, std::int32_t minute,
-                                     std::int32_t second) {
+std::optional<DueSetTime> dueSetTime(DateTime now, SetTime at) {
+    auto [hour, minute, second] = at;
     // A time the clock never shows never fires; a negative second is reached at the start of
     // the minute, as "at or past" the second always held for it.
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second > 59) return std::nullopt;
@@ -69,6 +69,11 @@ std::optional<DueSetTime> dueSetTime(DateTime now, std::int32_t hour, std::int32
     }
     if (late > kWeeklyGraceSeconds) return std::nullopt;
     return DueSetTime{day, weekday};
+}
+
+SetTime setTimeOf(const ui::Model& m) {
+    return {textToInt(m.text(MainCtl::编辑框1)), textToInt(m.text(MainCtl::编辑框2)),
+            textToInt(m.text(MainCtl::编辑框3))};
 }
 
 } // namespace
@@ -95,19 +100,12 @@ void shutdownTick(Program& p) {
     // The time of day counts only while the weekly switch is on, on a ticked day, once a
     // calendar day for the same set time.
     if (weeklySwitchOn(p)) {
-        const std::int32_t setHour = textToInt(m.text(MainCtl::编辑框1));
-        const std::int32_t setMinute = textToInt(m.text(MainCtl::编辑框2));
-        const std::int32_t setSecond = textToInt(m.text(MainCtl::编辑框3));
-        const auto due = dueSetTime(currentDateTime(p.platform()), setHour, setMinute, setSecond);
+        const SetTime at = setTimeOf(m);
+        const auto due = dueSetTime(currentDateTime(p.platform()), at);
         if (due && dayTicked(p, due->weekday)) {
-            const bool firedAlready =
-                v.weeklyFiredDay == due->day && v.weeklyFiredHour == setHour &&
-                v.weeklyFiredMinute == setMinute && v.weeklyFiredSecond == setSecond;
-            if (!firedAlready) {
-                v.weeklyFiredDay = due->day;
-                v.weeklyFiredHour = setHour;
-                v.weeklyFiredMinute = setMinute;
-                v.weeklyFiredSecond = setSecond;
+            const WeeklyFiring firing{due->day, at};
+            if (v.weeklyFired != firing) {
+                v.weeklyFired = firing;
                 open = true;
             }
         }
@@ -136,7 +134,7 @@ void followSwitch(Program& p) {
         m.setCaption(MainCtl::标签7, Text(kNoEvent));
         p.vars().countdownArmed = false;
         // Off and on again arms the schedule again, also for a set time that fired today.
-        p.vars().weeklyFiredDay = -1;
+        p.vars().weeklyFired.reset();
         m.setPeriod(MainCtl::时钟1, 0);
     }
 }
@@ -166,16 +164,9 @@ void restoreWeeklySwitch(Program& p) {
     m.setCaption(MainCtl::应用, Text(kSwitchOn));
     // A set time that came before the start is not acted on: the program may be starting right
     // after the action that set time caused.
-    ProgramVariables& v = p.vars();
-    const std::int32_t setHour = textToInt(m.text(MainCtl::编辑框1));
-    const std::int32_t setMinute = textToInt(m.text(MainCtl::编辑框2));
-    const std::int32_t setSecond = textToInt(m.text(MainCtl::编辑框3));
-    if (const auto due = dueSetTime(currentDateTime(p.platform()), setHour, setMinute, setSecond)) {
-        v.weeklyFiredDay = due->day;
-        v.weeklyFiredHour = setHour;
-        v.weeklyFiredMinute = setMinute;
-        v.weeklyFiredSecond = setSecond;
-    }
+    const SetTime at = setTimeOf(m);
+    if (const auto due = dueSetTime(currentDateTime(p.platform()), at))
+        p.vars().weeklyFired = WeeklyFiring{due->day, at};
     followSwitch(p);
 }
 
