@@ -19,47 +19,20 @@ set -uo pipefail
 # shellcheck source=lib-wine.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib-wine.sh"
 
-# name and where the program lies: cn (a folder named in Chinese), uni (a folder whose name code
-# page 936 cannot hold) or root (a drive's root)
-KESTRUNE_E2E_CASES=(
-    "startup cn"
-    "startup-settings cn"
-    "startup-settings root"
-    "startup-settings uni"
-    "settings-save cn"
-    "settings-save root"
-    "settings-save uni"
-    "settings-invalid-hour cn"
-    "tray cn"
-    "f9 cn"
-    "second-start cn"
-    "countdown-restart cn"
-    "power-off-now cn"
-    "absent-action cn"
-    "absent-action root"
-    "suspend cn"
-    "hibernate cn"
-    "warning-esc cn"
-    "quit-while-warning cn"
-    "weekly-today cn"
-    "weekly-not-today cn"
-    "weekly-other-hour cn"
-    "weekly-restart cn"
-    "weekly-restarted cn"
-    "time-zone cn"
-    "schedule-pages cn"
-    "alarm cn"
-    "alarm root"
-    "alarm uni"
-    "session-end cn"
-    "planted-dll cn"
-    "bad-ini-large cn"
-    "bad-ini-random cn"
-    "bad-ini-gbk cn"
-    "bad-ini-long-value root"
-    "settings-unwritable cn"
-    "soak cn"
+# The cases and their order come from the driver (kestrune_e2e.exe list). A case's program lies
+# in a folder named in Chinese (cn) unless named here: uni is a folder whose name code page 936
+# cannot hold, root a drive's root; a case named here runs once per place.
+declare -A KESTRUNE_E2E_WHERE=(
+    [startup-settings]="cn root uni"
+    [settings-save]="cn root uni"
+    [absent-action]="cn root"
+    [alarm]="cn root uni"
+    [bad-ini-long-value]="root"
 )
+# Cases this script prepares or judges in a way of their own, below; each must be a case of the
+# driver, and weekly-restarted must come right after weekly-restart.
+KESTRUNE_E2E_SPECIAL=(weekly-restart weekly-restarted time-zone planted-dll settings-unwritable
+    session-end soak)
 KESTRUNE_E2E_RELAY="ExitWindowsEx;SetSuspendState;ShutdownBlockReasonCreate;ShutdownBlockReasonDestroy"
 KESTRUNE_E2E_TRACE="-all,+pid,+timestamp,+relay"
 
@@ -201,6 +174,33 @@ e2e_fresh_session() {
     timeout 30 wineserver -w >/dev/null 2>&1
 }
 
+# e2e_plan DRIVER: "NAME WHERE" per run, in the driver's order of cases. Prints nothing and
+# fails when the driver lists no cases, or when a case this script names is not among them.
+e2e_plan() {
+    local names name where bad=0
+    names="$(WINEDEBUG=-all timeout 60 wine "$1" list | tr -d '\r')"
+    if [[ -z $names ]]; then
+        kst_log "the driver listed no cases"
+        return 1
+    fi
+    for name in "${!KESTRUNE_E2E_WHERE[@]}" "${KESTRUNE_E2E_SPECIAL[@]}"; do
+        if ! grep -qx -- "$name" <<<"$names"; then
+            kst_log "scripts/test-e2e.sh names a case the driver does not have: $name"
+            bad=1
+        fi
+    done
+    if [[ $(grep -A1 -x weekly-restart <<<"$names" | tail -1) != weekly-restarted ]]; then
+        kst_log "the driver does not list weekly-restarted right after weekly-restart"
+        bad=1
+    fi
+    ((bad)) && return 1
+    while read -r name; do
+        for where in ${KESTRUNE_E2E_WHERE[$name]:-cn}; do
+            echo "$name $where"
+        done
+    done <<<"$names"
+}
+
 e2e_main() {
     local selected=("$@")
     kst_install || return 1
@@ -225,8 +225,21 @@ e2e_main() {
     kst_xvfb || return 1
     trap '[[ -d $WINEPREFIX ]] && e2e_fresh_session; kst_xvfb_stop; e2e_unwritable "$e2e_locked" off' EXIT
 
+    local entries=()
+    mapfile -t entries < <(e2e_plan "$driver") || true
+    if ((${#entries[@]} == 0)); then
+        kst_log "no cases to run"
+        return 1
+    fi
+    local want
+    for want in "${selected[@]}"; do
+        if ! printf '%s\n' "${entries[@]}" | cut -d' ' -f1 | grep -qx -- "$want"; then
+            kst_log "no case named $want"
+            return 1
+        fi
+    done
     local passed=0 failed=0 n=0 entry name where started last_unixdir="" last_winexe=""
-    for entry in "${KESTRUNE_E2E_CASES[@]}"; do
+    for entry in "${entries[@]}"; do
         read -r name where <<<"$entry"
         if ((${#selected[@]})) && ! printf '%s\n' "${selected[@]}" | grep -qx -- "$name"; then
             continue
