@@ -28,10 +28,10 @@ using kestrune::ui::WindowKind;
 // tick runs), an alarm for later, and a countdown short enough to open the warning at its
 // first tick; the saved lead time keeps the warning counting for days.
 void setUp(Scenario& s) {
-    s.os().setLocalTime(2026, 12, 7, 10, 0, 0); // a Monday
-    s.os().writeHostFile("D:\\Tools\\Clock\\close.ini",
-                         "[\xcc\xe1\xd0\xd1\xca\xb1\xbc\xe4]\r\n" // [提醒时间]
-                         "\xc3\xeb=1000000\r\n");                 // 秒=1000000
+    s.clock().setLocalTime(2026, 12, 7, 10, 0, 0); // a Monday
+    s.files().writeHostFile("D:\\Tools\\Clock\\close.ini",
+                            "[\xcc\xe1\xd0\xd1\xca\xb1\xbc\xe4]\r\n" // [提醒时间]
+                            "\xc3\xeb=1000000\r\n");                 // 秒=1000000
     if (!s.start()) fail("the program did not start");
     s.click("选择框1"); // Monday
     s.paste("编辑框1", "23");
@@ -73,11 +73,11 @@ int main(int argc, char** argv) {
     setUp(s);
     check(s);
     const Text lineBefore = s.caption("标签2");
-    const std::uint64_t ticksBefore = s.os().ticksDelivered;
+    const std::uint64_t ticksBefore = s.windows().ticksDelivered;
     s.advance(seconds);
     check(s);
     if (seconds > 0 && s.caption("标签2") == lineBefore) fail("the clock line did not move");
     std::printf("core_cost seconds=%d ticks=%llu\n", seconds,
-                static_cast<unsigned long long>(s.os().ticksDelivered - ticksBefore));
+                static_cast<unsigned long long>(s.windows().ticksDelivered - ticksBefore));
     return 0;
 }

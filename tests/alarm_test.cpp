@@ -11,7 +11,7 @@ struct Alarm : ::testing::Test {
     sim::Scenario s;
     void arm(int h, int m, int sec, const char* hour, const char* minute, const char* second,
              const std::string& note = "") {
-        s.os().setLocalTime(2026, 12, 7, h, m, sec);
+        s.clock().setLocalTime(2026, 12, 7, h, m, sec);
         ASSERT_TRUE(s.start());
         s.selectPage("选择夹1", 3);
         s.paste("编辑框7", hour);
@@ -32,7 +32,7 @@ TEST_F(Alarm, FiresOnTheFirstTickAtOrPastItsSecond) {
     ASSERT_TRUE(s.alive(kAlarm));
     EXPECT_EQ(s.text("编辑框1", kAlarm), note);
     EXPECT_EQ(s.vars().alarmText, note);
-    EXPECT_EQ(s.os().readHostFile(kAlarmRecord), note);
+    EXPECT_EQ(s.files().readHostFile(kAlarmRecord), note);
     EXPECT_EQ(s.period("时钟3"), 0);
     s.click("按钮1", kAlarm);
     EXPECT_FALSE(s.alive(kAlarm));
@@ -66,10 +66,10 @@ TEST_F(Alarm, AnHourThatIsNoNumberMeansHourZero) {
 }
 
 TEST_F(Alarm, AnEmptyNoteGivesAnEmptyRecordAndWindow) {
-    s.os().writeHostFile(kAlarmRecord, "old note");
+    s.files().writeHostFile(kAlarmRecord, "old note");
     arm(8, 0, 0, "8", "0", "0");
     s.advance(1);
-    EXPECT_EQ(s.os().readHostFile(kAlarmRecord), "");
+    EXPECT_EQ(s.files().readHostFile(kAlarmRecord), "");
     EXPECT_EQ(s.text("编辑框1", kAlarm), "");
 }
 
@@ -82,16 +82,16 @@ TEST_F(Alarm, RearmedWhileItsWindowIsOpenFiresWithoutASecondWindow) {
     s.advance(1);
     EXPECT_EQ(windowsCreated(s, kAlarm), 1);
     EXPECT_EQ(s.vars().alarmText, "second");
-    EXPECT_EQ(s.os().readHostFile(kAlarmRecord), "second");
+    EXPECT_EQ(s.files().readHostFile(kAlarmRecord), "second");
     EXPECT_EQ(s.text("编辑框1", kAlarm), "first");
 }
 
 TEST_F(Alarm, AnUnwritableRecordDoesNotStopTheWindow) {
-    s.os().readOnlyFolders.insert("D:\\Tools\\Clock");
+    s.files().readOnlyFolders.insert("D:\\Tools\\Clock");
     arm(8, 0, 0, "8", "0", "0", "x");
     s.advance(1);
     EXPECT_TRUE(s.alive(kAlarm));
-    EXPECT_FALSE(s.os().readHostFile(kAlarmRecord).has_value());
+    EXPECT_FALSE(s.files().readHostFile(kAlarmRecord).has_value());
 }
 
 TEST(ProcessName, TheLastSavedNameIsKeptAndRecordedInsideTheFolder) {
@@ -99,18 +99,18 @@ TEST(ProcessName, TheLastSavedNameIsKeptAndRecordedInsideTheFolder) {
     ASSERT_TRUE(s.start());
     s.click("按钮_进程名保存");
     EXPECT_EQ(s.vars().customProcessName, "");
-    EXPECT_EQ(s.os().readHostFile(kProcessRecord), "");
+    EXPECT_EQ(s.files().readHostFile(kProcessRecord), "");
     s.paste("编辑框_进程编辑框", "a.exe");
     s.click("按钮_进程名保存");
     s.paste("编辑框_进程编辑框", gbk("下载.exe"));
     s.click("按钮_进程名保存");
     EXPECT_EQ(s.vars().customProcessName, gbk("下载.exe"));
-    EXPECT_EQ(s.os().readHostFile(kProcessRecord), gbk("下载.exe"));
+    EXPECT_EQ(s.files().readHostFile(kProcessRecord), gbk("下载.exe"));
     // Nothing is written outside the program's folder.
-    EXPECT_FALSE(s.os().readHostFile("D:\\Tools\\Clock\xbd\xf8\xb3\xcc").has_value());
+    EXPECT_FALSE(s.files().readHostFile("D:\\Tools\\Clock\xbd\xf8\xb3\xcc").has_value());
 
     sim::Scenario restarted;
-    restarted.os().writeHostFile(kProcessRecord, "a.exe");
+    restarted.files().writeHostFile(kProcessRecord, "a.exe");
     ASSERT_TRUE(restarted.start());
     EXPECT_EQ(restarted.vars().customProcessName, "");
     EXPECT_EQ(restarted.text("编辑框_进程编辑框"), "");

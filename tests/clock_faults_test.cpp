@@ -28,12 +28,12 @@ struct ClockFaults : ::testing::Test {
 };
 
 TEST_F(ClockFaults, ClockSetBackAfterAFiringDoesNotFireAgainThatDay) {
-    s.os().setLocalTime(2026, 12, 7, 20, 59, 0); // Monday
+    s.clock().setLocalTime(2026, 12, 7, 20, 59, 0); // Monday
     weekly({"选择框1", "选择框2"}, "21", "00", "00");
     s.advance(60);
     ASSERT_EQ(windowsCreated(s, kWarning), 1);
     closeWarning();
-    s.os().jumpWallClock(-kHour);
+    s.clock().jumpWallClock(-kHour);
     s.advance(2 * 3600);
     EXPECT_EQ(windowsCreated(s, kWarning), 1);
     s.advance(23 * 3600); // Tuesday 21:00 fires again
@@ -41,9 +41,9 @@ TEST_F(ClockFaults, ClockSetBackAfterAFiringDoesNotFireAgainThatDay) {
 }
 
 TEST_F(ClockFaults, ClockJumpingPastTheSetTimeDoesNotFireLate) {
-    s.os().setLocalTime(2026, 12, 7, 20, 59, 50);
+    s.clock().setLocalTime(2026, 12, 7, 20, 59, 50);
     weekly({"选择框1", "选择框2"}, "21", "00", "00");
-    s.os().jumpWallClock(10 * 60 * 1000);
+    s.clock().jumpWallClock(10 * 60 * 1000);
     s.advance(3600);
     EXPECT_EQ(windowsCreated(s, kWarning), 0);
     s.advance(23 * 3600);
@@ -51,9 +51,9 @@ TEST_F(ClockFaults, ClockJumpingPastTheSetTimeDoesNotFireLate) {
 }
 
 TEST_F(ClockFaults, SleepAcrossTheSetTimeDoesNotFireAtWake) {
-    s.os().setLocalTime(2026, 12, 7, 20, 0, 0);
+    s.clock().setLocalTime(2026, 12, 7, 20, 0, 0);
     weekly({"选择框1"}, "21", "00", "00");
-    s.os().stallMs(2 * kHour);
+    s.windows().stallMs(2 * kHour);
     s.advance(60);
     EXPECT_EQ(windowsCreated(s, kWarning), 0);
 }
@@ -61,18 +61,20 @@ TEST_F(ClockFaults, SleepAcrossTheSetTimeDoesNotFireAtWake) {
 // Central European rules on the last Sundays of March and October 2026: at 01:00 UTC the
 // local clock goes from 02:00 to 03:00 in spring, and from 03:00 back to 02:00 in autumn.
 std::int64_t utcMs(int y, int mo, int d, int h) {
-    sim::SimPlatform probe;
+    sim::SimClock probe;
     probe.setLocalTime(y, mo, d, h, 0, 0);
     return probe.utcMs();
 }
 
 TEST_F(ClockFaults, ASetTimeInsideTheSkippedHourDoesNotFireThatDay) {
     const std::int64_t change = utcMs(2026, 3, 29, 1);
-    s.os().utcOffsetMs = [change](std::int64_t utc) { return utc >= change ? 2 * kHour : kHour; };
-    s.os().setLocalTime(2026, 3, 29, 1, 0, 0); // Sunday
+    s.clock().utcOffsetMs = [change](std::int64_t utc) {
+        return utc >= change ? 2 * kHour : kHour;
+    };
+    s.clock().setLocalTime(2026, 3, 29, 1, 0, 0); // Sunday
     weekly({"选择框7", "选择框1"}, "2", "30", "00");
     s.advance(2 * 3600);
-    EXPECT_EQ(s.os().localNow().hour, 4);
+    EXPECT_EQ(s.clock().localNow().hour, 4);
     EXPECT_EQ(windowsCreated(s, kWarning), 0);
     s.advance(22 * 3600 + 30 * 60); // Monday 02:30
     EXPECT_EQ(windowsCreated(s, kWarning), 1);
@@ -80,8 +82,10 @@ TEST_F(ClockFaults, ASetTimeInsideTheSkippedHourDoesNotFireThatDay) {
 
 TEST_F(ClockFaults, ASetTimeInsideTheRepeatedHourFiresOnce) {
     const std::int64_t change = utcMs(2026, 10, 25, 1);
-    s.os().utcOffsetMs = [change](std::int64_t utc) { return utc >= change ? kHour : 2 * kHour; };
-    s.os().setLocalTime(2026, 10, 25, 1, 0, 0); // Sunday, summer time
+    s.clock().utcOffsetMs = [change](std::int64_t utc) {
+        return utc >= change ? kHour : 2 * kHour;
+    };
+    s.clock().setLocalTime(2026, 10, 25, 1, 0, 0); // Sunday, summer time
     weekly({"选择框7"}, "2", "30", "00");
     s.advance(3600 + 30 * 60);
     ASSERT_EQ(windowsCreated(s, kWarning), 1);
@@ -91,24 +95,24 @@ TEST_F(ClockFaults, ASetTimeInsideTheRepeatedHourFiresOnce) {
 }
 
 TEST_F(ClockFaults, MidnightDuringARunningScheduleFiresOnTheNextTickedDay) {
-    s.os().setLocalTime(2026, 12, 7, 23, 59, 50); // Monday
+    s.clock().setLocalTime(2026, 12, 7, 23, 59, 50); // Monday
     weekly({"选择框2"}, "0", "0", "5");
     s.advance(14);
     EXPECT_EQ(windowsCreated(s, kWarning), 0);
     s.advance(1);
     EXPECT_EQ(windowsCreated(s, kWarning), 1);
-    EXPECT_EQ(s.os().localNow().day, 8);
+    EXPECT_EQ(s.clock().localNow().day, 8);
 }
 
 TEST_F(ClockFaults, LateAndCoalescedTicksStillFireOnTheFirstTickAtOrPastTheSecond) {
-    s.os().setLocalTime(2026, 12, 7, 20, 59, 0);
-    s.os().lateMs = 16;
+    s.clock().setLocalTime(2026, 12, 7, 20, 59, 0);
+    s.windows().lateMs = 16;
     weekly({"选择框1"}, "21", "00", "00");
     s.advance(55);
-    s.os().stallMs(5000); // a busy program: the ticks due meanwhile come as one
+    s.windows().stallMs(5000); // a busy program: the ticks due meanwhile come as one
     s.advance(2);
     ASSERT_EQ(windowsCreated(s, kWarning), 1);
-    const auto t = s.os().localNow();
+    const auto t = s.clock().localNow();
     EXPECT_EQ(t.hour, 21);
     EXPECT_LE(t.second, 2);
 }
@@ -139,27 +143,27 @@ TEST(WeeklyGrace, TheFirstTickAtOrAfterTheSetTimeFiresWithinHalfAMinute) {
     };
     for (const auto& c : cases) {
         sim::Scenario s;
-        s.os().lateMs = 16;
-        s.os().setLocalTime(2026, 12, c.day, c.hour, c.minute, c.second); // 7th: a Monday
+        s.windows().lateMs = 16;
+        s.clock().setLocalTime(2026, 12, c.day, c.hour, c.minute, c.second); // 7th: a Monday
         ASSERT_TRUE(s.start());
         s.click(c.box);
         s.paste("编辑框1", c.h);
         s.paste("编辑框2", c.m);
         s.paste("编辑框3", c.sec);
-        s.os().advanceMs(c.onAfterMs);
+        s.windows().advanceMs(c.onAfterMs);
         s.click("应用");
         std::int64_t ran = 0;
         if (c.stallMs) {
             s.advance(static_cast<double>(c.stallAtMs) / 1000);
             ran = c.stallAtMs;
-            s.os().stallMs(c.stallMs);
+            s.windows().stallMs(c.stallMs);
             ran += c.stallMs;
         }
         std::string fired;
         for (; ran < 120'000 && fired.empty(); ran += 10) {
             s.advance(0.01);
             if (s.alive(kWarning)) {
-                const auto t = s.os().localNow();
+                const auto t = s.clock().localNow();
                 char buf[16];
                 std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
                 fired = buf;
@@ -171,8 +175,8 @@ TEST(WeeklyGrace, TheFirstTickAtOrAfterTheSetTimeFiresWithinHalfAMinute) {
 }
 
 TEST_F(ClockFaults, AlarmFiresOnTheFirstTickPastItsSecondWithLateTicks) {
-    s.os().setLocalTime(2026, 12, 7, 7, 29, 0);
-    s.os().lateMs = 16;
+    s.clock().setLocalTime(2026, 12, 7, 7, 29, 0);
+    s.windows().lateMs = 16;
     ASSERT_TRUE(s.start());
     s.paste("编辑框7", "7");
     s.paste("编辑框6", "30");
@@ -180,14 +184,14 @@ TEST_F(ClockFaults, AlarmFiresOnTheFirstTickPastItsSecondWithLateTicks) {
     s.click("按钮_定时保存");
     while (!s.alive(kAlarm))
         s.advance(0.001);
-    const auto t = s.os().localNow();
+    const auto t = s.clock().localNow();
     EXPECT_EQ(t.minute, 30);
     EXPECT_EQ(t.second, 0);
 }
 
 TEST(Soak, ThirtyDaysOfScheduleAlarmAndClockLine) {
     sim::Scenario s;
-    s.os().setLocalTime(2026, 12, 6, 6, 0, 0); // a Sunday
+    s.clock().setLocalTime(2026, 12, 6, 6, 0, 0); // a Sunday
     ASSERT_TRUE(s.start());
     for (auto d : {"选择框1", "选择框2", "选择框3", "选择框4", "选择框5"})
         s.click(d);
@@ -215,7 +219,7 @@ TEST(Soak, ThirtyDaysOfScheduleAlarmAndClockLine) {
     EXPECT_EQ(alarms, 30);
     EXPECT_EQ(warnings, 21); // the weekdays from 7 December 2026 to 4 January 2027
     EXPECT_EQ(s.caption("标签2"), gbk("2027年1月5日6时星期二"));
-    EXPECT_TRUE(s.os().liveIcons.empty());
+    EXPECT_TRUE(s.windows().liveIcons.empty());
     EXPECT_EQ(s.os().openHandles, 0);
 }
 

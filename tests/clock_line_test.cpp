@@ -24,8 +24,8 @@ TEST(ClockLine, ShowsDateTimeAndWeekdayWithoutLeadingZeros) {
     for (const Row& r : rows) {
         sim::Scenario s;
         ASSERT_TRUE(s.start());
-        s.os().setLocalTime(r.y, r.mo, r.d, r.h, r.mi, r.sec);
-        s.os().jumpWallClock(-1000); // the next tick, a second later, reads the moment
+        s.clock().setLocalTime(r.y, r.mo, r.d, r.h, r.mi, r.sec);
+        s.clock().jumpWallClock(-1000); // the next tick, a second later, reads the moment
         s.advance(1);
         EXPECT_EQ(s.caption("标签2"), gbk(r.line));
     }
@@ -33,7 +33,7 @@ TEST(ClockLine, ShowsDateTimeAndWeekdayWithoutLeadingZeros) {
 
 TEST(ClockLine, FollowsTheClockSecondBySecondAndF9RewritesItAtOnce) {
     sim::Scenario s;
-    s.os().setLocalTime(2026, 12, 7, 23, 59, 58);
+    s.clock().setLocalTime(2026, 12, 7, 23, 59, 58);
     ASSERT_TRUE(s.start());
     EXPECT_EQ(s.caption("标签2"), "");
     s.advance(1);
@@ -41,7 +41,7 @@ TEST(ClockLine, FollowsTheClockSecondBySecondAndF9RewritesItAtOnce) {
     s.advance(1);
     EXPECT_EQ(s.caption("标签2"), gbk("2026年12月8日星期二"));
     s.advance(0.5);
-    s.os().jumpWallClock(3600 * 1000);
+    s.clock().jumpWallClock(3600 * 1000);
     s.pressF9();
     EXPECT_EQ(s.caption("标签2"), gbk("2026年12月8日1时星期二"));
 }

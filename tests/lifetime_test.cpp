@@ -28,8 +28,8 @@ TEST_F(Lifetime, QuitWithNoOtherWindowEndsTheProgramAndCleansUpOnce) {
     s.click("按钮1");
     EXPECT_TRUE(s.exited());
     EXPECT_FALSE(s.alive(kMain));
-    EXPECT_EQ(s.os().trayCalls.back().op, ui::TrayOp::Delete);
-    EXPECT_TRUE(s.os().liveIcons.empty());
+    EXPECT_EQ(s.windows().trayCalls.back().op, ui::TrayOp::Delete);
+    EXPECT_TRUE(s.windows().liveIcons.empty());
     EXPECT_EQ(s.program().cleanUpRuns(), 1);
     EXPECT_TRUE(s.vars().alarmText.empty());
     EXPECT_EQ(s.exitCode(), 0);
@@ -62,10 +62,10 @@ TEST_F(Lifetime, OpeningAnOpenWindowNeitherCreatesASecondNorRestartsIt) {
     s.program().openWindow(kWarning);
     s.advance(3);
     const auto left = s.vars().warningSecondsLeft;
-    const int activations = s.os().activations;
+    const int activations = s.windows().activations;
     s.program().openWindow(kWarning);
     EXPECT_EQ(windowsCreated(s, kWarning), 1);
-    EXPECT_EQ(s.os().activations, activations + 1); // brought forward
+    EXPECT_EQ(s.windows().activations, activations + 1); // brought forward
     EXPECT_EQ(s.vars().warningSecondsLeft, left);
     // A minimised one is restored.
     s.minimise(kWarning);
@@ -89,7 +89,7 @@ TEST_F(Lifetime, OpeningAWindowWhoseDestructionIsPendingReplacesIt) {
     s.advance(3);
     s.model().userClick(s.ctl("按钮2", kWarning)); // destruction queued, not delivered yet
     s.program().openWindow(kWarning);
-    s.os().pump();
+    s.windows().pump();
     EXPECT_TRUE(s.alive(kWarning));
     EXPECT_EQ(windowsCreated(s, kWarning), 2);
     EXPECT_EQ(s.vars().warningSecondsLeft, 30); // its created handler ran again
@@ -134,11 +134,11 @@ TEST_F(Lifetime, CloseBoxDestroysTheOtherWindows) {
 
 TEST(LifetimeStart, MainWindowThatCannotBeCreatedEndsWithoutTheLoop) {
     sim::Scenario s;
-    s.os().windowCreationFails = true;
+    s.windows().windowCreationFails = true;
     EXPECT_FALSE(s.start());
     EXPECT_EQ(s.exitCode(), 1);
     EXPECT_EQ(s.program().cleanUpRuns(), 0);
-    EXPECT_FALSE(s.os().quitCalled);
+    EXPECT_FALSE(s.windows().quitCalled);
 }
 
 } // namespace

@@ -53,8 +53,8 @@ TEST_F(Model, SpinArrowsWrapAroundTheirLimits) {
         s.paste(c.box, c.before);
         s.spin(c.box, c.up);
         EXPECT_EQ(s.text(c.box), c.after) << c.box << " '" << c.before << "' " << c.up;
-        ASSERT_TRUE(s.os().focus.has_value());
-        EXPECT_EQ(*s.os().focus, s.ctl(c.box));
+        ASSERT_TRUE(s.windows().focus.has_value());
+        EXPECT_EQ(*s.windows().focus, s.ctl(c.box));
     }
 }
 
@@ -141,7 +141,7 @@ TEST_F(Model, CheckBoxesToggleOnClick) {
 }
 
 TEST_F(Model, WritingTheSamePeriodKeepsATimersPhase) {
-    s.os().setLocalTime(2012, 10, 30, 14, 5, 0);
+    s.clock().setLocalTime(2012, 10, 30, 14, 5, 0);
     s.advance(0.5);
     s.model().setPeriod(s.ctl("时钟2"), 1000);
     s.advance(0.5);

@@ -24,7 +24,7 @@ TEST(Power, CodesBecomeTheRightRequests) {
     };
     for (const Case& c : cases) {
         sim::SimPlatform os;
-        os.platformId = c.platformId;
+        os.power.platformId = c.platformId;
         const bool ok = performPowerAction(os, c.code, true);
         EXPECT_EQ(powerRequests(os), c.calls) << c.code;
         EXPECT_EQ(ok, !c.calls.empty()) << c.code;
@@ -45,16 +45,16 @@ TEST(Power, PrivilegeStepsComeInOrderAndAFailureStopsTheAction) {
 
     for (int code : {1, 3, 4}) {
         sim::SimPlatform denied;
-        denied.errorAfterAdjust = 1300; // the account lacks the privilege
+        denied.power.errorAfterAdjust = 1300; // the account lacks the privilege
         EXPECT_FALSE(performPowerAction(denied, code, true));
         EXPECT_TRUE(powerRequests(denied).empty());
         sim::SimPlatform noToken;
-        noToken.tokenFails = true;
+        noToken.power.tokenFails = true;
         EXPECT_FALSE(performPowerAction(noToken, code, true));
         EXPECT_TRUE(noToken.callsStartingWith("AdjustTokenPrivileges").empty());
     }
     sim::SimPlatform old;
-    old.platformId = 1; // no privileges to enable
+    old.power.platformId = 1; // no privileges to enable
     EXPECT_TRUE(performPowerAction(old, 2, false));
     EXPECT_TRUE(old.callsStartingWith("OpenProcessToken").empty());
     EXPECT_EQ(old.callsStartingWith("ExitWindowsEx"),
@@ -66,30 +66,30 @@ TEST(Processes, MatchingByTitleThenByNameOnePerCall) {
     EXPECT_FALSE(terminateProcessByName(os, ""));
     EXPECT_TRUE(os.calls.empty()); // no snapshot for an empty name
 
-    const auto titled = os.startProcess("player.exe", "Thunder");
-    const auto thunder = os.startProcess("Thunder.exe");
+    const auto titled = os.processes.startProcess("player.exe", "Thunder");
+    const auto thunder = os.processes.startProcess("Thunder.exe");
     EXPECT_TRUE(terminateProcessByName(os, "Thunder"));
-    EXPECT_FALSE(os.processAlive(titled));
-    EXPECT_TRUE(os.processAlive(thunder));
+    EXPECT_FALSE(os.processes.processAlive(titled));
+    EXPECT_TRUE(os.processes.processAlive(thunder));
     EXPECT_FALSE(terminateProcessByName(os, "Thunder")); // the bare name is no executable name
     EXPECT_TRUE(terminateProcessByName(os, "tHUNDER.exe"));
-    EXPECT_FALSE(os.processAlive(thunder));
+    EXPECT_FALSE(os.processes.processAlive(thunder));
 
-    const auto a = os.startProcess("peer.exe");
-    const auto b = os.startProcess("peer.exe");
+    const auto a = os.processes.startProcess("peer.exe");
+    const auto b = os.processes.startProcess("peer.exe");
     EXPECT_TRUE(terminateProcessByName(os, "peer.exe"));
-    EXPECT_FALSE(os.processAlive(a));
-    EXPECT_TRUE(os.processAlive(b));
+    EXPECT_FALSE(os.processes.processAlive(a));
+    EXPECT_TRUE(os.processes.processAlive(b));
     EXPECT_FALSE(terminateProcessByName(os, "C:\\bin\\peer2.exe"));
     EXPECT_EQ(os.openHandles, 0);
 }
 
 TEST(Processes, DoubleByteNamesFoldOnlyAsciiLetters) {
     sim::SimPlatform os;
-    const auto p = os.startProcess(gbk("迅雷X.exe"));
+    const auto p = os.processes.startProcess(gbk("迅雷X.exe"));
     EXPECT_FALSE(terminateProcessByName(os, gbk("迅雷Y.exe")));
     EXPECT_TRUE(terminateProcessByName(os, gbk("迅雷x.EXE")));
-    EXPECT_FALSE(os.processAlive(p));
+    EXPECT_FALSE(os.processes.processAlive(p));
 }
 
 // Run elevated, the program could end any user's processes: only those in its own session
@@ -109,23 +109,24 @@ TEST(Processes, OnlyProcessesInTheProgramsOwnSessionAreEnded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sim::SimPlatform os;
-        const auto byName = os.startProcess("peer.exe", {}, c.session);
+        const auto byName = os.processes.startProcess("peer.exe", {}, c.session);
         EXPECT_EQ(terminateProcessByName(os, "peer.exe"), c.ended);
-        EXPECT_EQ(os.processAlive(byName), !c.ended);
-        const auto byTitle = os.startProcess("player.exe", "Thunder", c.session);
+        EXPECT_EQ(os.processes.processAlive(byName), !c.ended);
+        const auto byTitle = os.processes.startProcess("player.exe", "Thunder", c.session);
         EXPECT_EQ(terminateProcessByName(os, "Thunder"), c.ended);
-        EXPECT_EQ(os.processAlive(byTitle), !c.ended);
+        EXPECT_EQ(os.processes.processAlive(byTitle), !c.ended);
         EXPECT_EQ(os.callsStartingWith("OpenProcess").size(), c.ended ? 2u : 0u);
     }
     // Matches in other sessions are passed over for one in this session.
     sim::SimPlatform os;
-    const auto other = os.startProcess("peer.exe", {}, 2);
-    const auto service = os.startProcess("peer.exe", {}, 0);
-    const auto mine = os.startProcess("peer.exe", {}, 1);
-    const auto titled = os.startProcess("peer.exe", "peer.exe", 2);
+    const auto other = os.processes.startProcess("peer.exe", {}, 2);
+    const auto service = os.processes.startProcess("peer.exe", {}, 0);
+    const auto mine = os.processes.startProcess("peer.exe", {}, 1);
+    const auto titled = os.processes.startProcess("peer.exe", "peer.exe", 2);
     EXPECT_TRUE(terminateProcessByName(os, "peer.exe"));
-    EXPECT_FALSE(os.processAlive(mine));
-    EXPECT_TRUE(os.processAlive(other) && os.processAlive(service) && os.processAlive(titled));
+    EXPECT_FALSE(os.processes.processAlive(mine));
+    EXPECT_TRUE(os.processes.processAlive(other) && os.processes.processAlive(service) &&
+                os.processes.processAlive(titled));
     EXPECT_FALSE(terminateProcessByName(os, "peer.exe"));
     EXPECT_EQ(os.openHandles, 0);
 }
@@ -133,12 +134,12 @@ TEST(Processes, OnlyProcessesInTheProgramsOwnSessionAreEnded) {
 TEST(Processes, NeverEndsThisProgram) {
     sim::Scenario s;
     ASSERT_TRUE(s.start());
-    const auto other = s.os().startProcess("KESTRUNE.EXE");
+    const auto other = s.processes().startProcess("KESTRUNE.EXE");
     // Its window title matches: no match, the executable names are looked at instead.
     EXPECT_TRUE(terminateProcessByName(s.os(), gbk("Kestrune软件")) == false);
     EXPECT_TRUE(terminateProcessByName(s.os(), "kestrune.exe"));
-    EXPECT_FALSE(s.os().processAlive(other));
-    EXPECT_TRUE(s.os().processAlive(s.os().selfPid));
+    EXPECT_FALSE(s.processes().processAlive(other));
+    EXPECT_TRUE(s.processes().processAlive(s.processes().selfPid));
     EXPECT_FALSE(terminateProcessByName(s.os(), "kestrune.exe"));
 }
 

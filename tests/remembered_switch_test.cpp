@@ -14,12 +14,12 @@ struct RememberedSwitch : ::testing::Test {
 
     std::unique_ptr<sim::Scenario> run(int day, int hour, int minute, int second) {
         auto s = std::make_unique<sim::Scenario>();
-        if (!file.empty()) s->os().writeHostFile(kIni, file);
-        s->os().setLocalTime(2026, 12, day, hour, minute, second); // 7th: a Monday
+        if (!file.empty()) s->files().writeHostFile(kIni, file);
+        s->clock().setLocalTime(2026, 12, day, hour, minute, second); // 7th: a Monday
         EXPECT_TRUE(s->start());
         return s;
     }
-    void end(sim::Scenario& s) { file = s.os().readHostFile(kIni).value_or(""); }
+    void end(sim::Scenario& s) { file = s.files().readHostFile(kIni).value_or(""); }
 };
 
 TEST_F(RememberedSwitch, ASwitchTurnedOnIsOnAtTheNextStartAndFiresOnTickedDaysOnly) {
@@ -75,7 +75,7 @@ TEST_F(RememberedSwitch, OnlyAnExactYSwitchesOn) {
         auto s = run(7, 10, 0, 0);
         EXPECT_EQ(s->caption("应用"), gbk(c.on ? "关闭自动关机" : "开启自动关机")) << c.line;
         EXPECT_EQ(s->period("时钟1"), c.on ? 1000 : 0) << c.line;
-        EXPECT_EQ(s->os().readHostFile(kIni), file) << c.line; // a start writes nothing
+        EXPECT_EQ(s->files().readHostFile(kIni), file) << c.line; // a start writes nothing
     }
 }
 
@@ -100,16 +100,16 @@ TEST_F(RememberedSwitch, SwitchingOffIsRememberedAndASaveLeavesTheSectionAlone) 
 
 TEST_F(RememberedSwitch, ASwitchThatCannotBeRememberedSaysSoAndStillSwitches) {
     auto s = run(7, 10, 0, 0);
-    s->os().readOnlyFolders.insert("D:\\Tools\\Clock");
+    s->files().readOnlyFolders.insert("D:\\Tools\\Clock");
     s->click("应用");
     EXPECT_EQ(s->caption("应用"), gbk("关闭自动关机"));
     EXPECT_EQ(s->period("时钟1"), 1000);
-    ASSERT_EQ(s->os().messageBoxes.size(), 1u);
-    EXPECT_EQ(s->os().messageBoxes[0].caption, gbk("信息："));
-    EXPECT_NE(s->os().messageBoxes[0].text.find(kIni), std::string::npos);
-    s->os().readOnlyFolders.clear();
+    ASSERT_EQ(s->windows().messageBoxes.size(), 1u);
+    EXPECT_EQ(s->windows().messageBoxes[0].caption, gbk("信息："));
+    EXPECT_NE(s->windows().messageBoxes[0].text.find(kIni), std::string::npos);
+    s->files().readOnlyFolders.clear();
     s->click("应用");
-    EXPECT_EQ(s->os().messageBoxes.size(), 1u); // a write that works says nothing
+    EXPECT_EQ(s->windows().messageBoxes.size(), 1u); // a write that works says nothing
 }
 
 } // namespace

@@ -23,9 +23,9 @@ struct Schedule : ::testing::Test {
 };
 
 TEST_F(Schedule, AWeekOfWorkdaysFiresOnceOnEachAtTheSetSecond) {
-    s.os().writeHostFile("D:\\Tools\\Clock\\close.ini",
-                         iniLines({"[提醒时间]", "秒=30", "[关机操作]", "关机方式=2"}));
-    s.os().setLocalTime(2026, 12, 6, 10, 0, 0); // a Sunday
+    s.files().writeHostFile("D:\\Tools\\Clock\\close.ini",
+                            iniLines({"[提醒时间]", "秒=30", "[关机操作]", "关机方式=2"}));
+    s.clock().setLocalTime(2026, 12, 6, 10, 0, 0); // a Sunday
     ASSERT_TRUE(s.start());
     for (auto day : {"选择框1", "选择框2", "选择框3", "选择框4", "选择框5"})
         s.click(day);
@@ -37,7 +37,7 @@ TEST_F(Schedule, AWeekOfWorkdaysFiresOnceOnEachAtTheSetSecond) {
     int fired = 0;
     for (int day = 0; day < 8; ++day) {
         // Up to a few seconds before 21:00 nothing opens.
-        const auto now = s.os().localNow();
+        const auto now = s.clock().localNow();
         const double toEvening =
             ((20 - now.hour) * 3600 + (59 - now.minute) * 60 + (57 - now.second));
         const int before = windowsCreated(s, kWarning);
@@ -48,8 +48,8 @@ TEST_F(Schedule, AWeekOfWorkdaysFiresOnceOnEachAtTheSetSecond) {
         ASSERT_EQ(windowsCreated(s, kWarning), before + (workday ? 1 : 0)) << "day " << day;
         if (workday) {
             ++fired;
-            EXPECT_EQ(s.os().localNow().hour, 21);
-            EXPECT_EQ(s.os().localNow().second, 0);
+            EXPECT_EQ(s.clock().localNow().hour, 21);
+            EXPECT_EQ(s.clock().localNow().second, 0);
             if (day == 3) {
                 s.advance(10);
                 s.click("按钮2", kWarning); // given up: no restart that day
@@ -62,7 +62,7 @@ TEST_F(Schedule, AWeekOfWorkdaysFiresOnceOnEachAtTheSetSecond) {
         }
         // On through the night to the next morning.
         const int after = windowsCreated(s, kWarning);
-        const auto t = s.os().localNow();
+        const auto t = s.clock().localNow();
         s.advance((23 - t.hour) * 3600 + (59 - t.minute) * 60 + (60 - t.second) + 10 * 3600);
         ASSERT_EQ(windowsCreated(s, kWarning), after) << "day " << day;
     }
@@ -72,7 +72,7 @@ TEST_F(Schedule, AWeekOfWorkdaysFiresOnceOnEachAtTheSetSecond) {
 }
 
 TEST_F(Schedule, SwitchingOnOutsideTheSetHourOpensNothingUntilTheSetTime) {
-    s.os().setLocalTime(2026, 12, 7, 14, 0, 0); // a Monday
+    s.clock().setLocalTime(2026, 12, 7, 14, 0, 0); // a Monday
     ASSERT_TRUE(s.start());
     s.click("选择框1");
     s.click("应用");
@@ -85,7 +85,7 @@ TEST_F(Schedule, SwitchingOnOutsideTheSetHourOpensNothingUntilTheSetTime) {
 }
 
 TEST_F(Schedule, SwitchingOnWithinTheSetMinuteOpensAtOnceAndOnlyOnce) {
-    s.os().setLocalTime(2026, 12, 7, 21, 0, 10);
+    s.clock().setLocalTime(2026, 12, 7, 21, 0, 10);
     ASSERT_TRUE(s.start());
     s.click("选择框1");
     s.click("应用");
@@ -97,7 +97,7 @@ TEST_F(Schedule, SwitchingOnWithinTheSetMinuteOpensAtOnceAndOnlyOnce) {
 }
 
 TEST_F(Schedule, TheSetTimeIsReadAtEveryTickAndAsTyped) {
-    s.os().setLocalTime(2026, 12, 7, 21, 10, 0);
+    s.clock().setLocalTime(2026, 12, 7, 21, 10, 0);
     ASSERT_TRUE(s.start());
     s.click("选择框1");
     setTime("21", "30", "00");
@@ -112,11 +112,11 @@ TEST_F(Schedule, TheSetTimeIsReadAtEveryTickAndAsTyped) {
     EXPECT_FALSE(s.alive(kWarning));
     s.advance(1);
     EXPECT_TRUE(s.alive(kWarning));
-    EXPECT_EQ(s.os().localNow().second, 30);
+    EXPECT_EQ(s.clock().localNow().second, 30);
 }
 
 TEST_F(Schedule, AnUntickedDayNeverFiresAndSwitchingOffStopsTheTick) {
-    s.os().setLocalTime(2026, 12, 7, 20, 59, 0); // Monday, only Tuesday ticked
+    s.clock().setLocalTime(2026, 12, 7, 20, 59, 0); // Monday, only Tuesday ticked
     ASSERT_TRUE(s.start());
     s.click("选择框2");
     s.click("应用");
@@ -138,7 +138,7 @@ TEST_F(Schedule, EachWeekdayFiresWithItsOwnBoxOnly) {
     for (const auto& today : week) {
         for (const bool onlyOwn : {true, false}) {
             sim::Scenario t;
-            t.os().setLocalTime(2026, 12, today.day, 20, 59, 0);
+            t.clock().setLocalTime(2026, 12, today.day, 20, 59, 0);
             ASSERT_TRUE(t.start());
             for (const auto& other : week)
                 if ((other.box == today.box) == onlyOwn) t.click(other.box);
@@ -151,7 +151,7 @@ TEST_F(Schedule, EachWeekdayFiresWithItsOwnBoxOnly) {
 }
 
 TEST_F(Schedule, TheSetTimeCountsOnlyWhileTheSwitchIsOn) {
-    s.os().setLocalTime(2026, 12, 7, 20, 59, 0); // Monday, ticked, but the switch stays off
+    s.clock().setLocalTime(2026, 12, 7, 20, 59, 0); // Monday, ticked, but the switch stays off
     ASSERT_TRUE(s.start());
     s.click("选择框1");
     countdown("2", "0", "0"); // keeps the tick running through 21:00
@@ -161,7 +161,7 @@ TEST_F(Schedule, TheSetTimeCountsOnlyWhileTheSwitchIsOn) {
 }
 
 TEST_F(Schedule, OffAndOnAgainArmsTheDaysSetTimeAgain) {
-    s.os().setLocalTime(2026, 12, 7, 20, 59, 59);
+    s.clock().setLocalTime(2026, 12, 7, 20, 59, 59);
     ASSERT_TRUE(s.start());
     s.click("选择框1");
     s.click("应用");
@@ -176,7 +176,7 @@ TEST_F(Schedule, OffAndOnAgainArmsTheDaysSetTimeAgain) {
 }
 
 TEST_F(Schedule, AnotherSetTimeFiresAgainTheSameDay) {
-    s.os().setLocalTime(2026, 12, 7, 20, 59, 59);
+    s.clock().setLocalTime(2026, 12, 7, 20, 59, 59);
     ASSERT_TRUE(s.start());
     s.click("选择框1");
     s.click("应用");
@@ -200,7 +200,7 @@ TEST_F(Schedule, AnotherSetTimeFiresAgainTheSameDay) {
 }
 
 TEST_F(Schedule, HourBoxThatIsNoNumberCountsAsMidnightHour) {
-    s.os().setLocalTime(2026, 12, 7, 0, 0, 5);
+    s.clock().setLocalTime(2026, 12, 7, 0, 0, 5);
     ASSERT_TRUE(s.start());
     s.click("选择框1");
     setTime("abc", "00", "00");
@@ -257,7 +257,7 @@ TEST_F(Schedule, RadioButtonsSwitchBetweenTheTwoPages) {
 }
 
 TEST_F(Schedule, CountdownOpensTheWarningWith59SecondsLeft) {
-    s.os().setLocalTime(2026, 12, 7, 10, 0, 0);
+    s.clock().setLocalTime(2026, 12, 7, 10, 0, 0);
     ASSERT_TRUE(s.start());
     countdown("0", "2", "0");
     s.advance(60);
@@ -282,7 +282,7 @@ TEST_F(Schedule, ShortCountdownsAlwaysGoThroughTheWarning) {
 }
 
 TEST_F(Schedule, CountdownStartedDuringTheSetHourIsHonoured) {
-    s.os().setLocalTime(2026, 12, 7, 21, 10, 0);
+    s.clock().setLocalTime(2026, 12, 7, 21, 10, 0);
     ASSERT_TRUE(s.start());
     countdown("0", "1", "30");
     s.advance(30);
@@ -293,12 +293,12 @@ TEST_F(Schedule, CountdownStartedDuringTheSetHourIsHonoured) {
 
 TEST_F(Schedule, LateTicksDoNotStretchACountdown) {
     ASSERT_TRUE(s.start());
-    s.os().lateMs = 16;
+    s.windows().lateMs = 16;
     countdown("3", "0", "0");
-    const std::int64_t start = s.os().monotonicMs();
+    const std::int64_t start = s.clock().monotonicMs();
     while (!s.alive(kWarning))
         s.advance(1);
-    const std::int64_t elapsed = s.os().monotonicMs() - start;
+    const std::int64_t elapsed = s.clock().monotonicMs() - start;
     // Opens within one tick of 59 seconds before the deadline.
     EXPECT_GE(elapsed, (3 * 3600 - 60) * 1000);
     EXPECT_LE(elapsed, (3 * 3600 - 59) * 1000 + 1016);
@@ -308,7 +308,7 @@ TEST_F(Schedule, SleepAcrossTheDeadlineOpensTheWarningAtWake) {
     ASSERT_TRUE(s.start());
     countdown("1", "0", "0");
     s.advance(10);
-    s.os().stallMs(2 * 3600 * 1000);
+    s.windows().stallMs(2 * 3600 * 1000);
     EXPECT_FALSE(s.alive(kWarning));
     s.advance(0.001);
     EXPECT_TRUE(s.alive(kWarning));
@@ -318,9 +318,9 @@ TEST_F(Schedule, ANewCountdownReplacesARunningOneWithoutRestartingTheTick) {
     ASSERT_TRUE(s.start());
     countdown("1", "0", "0");
     s.advance(0.5);
-    const auto due = s.os().timerDue;
+    const auto due = s.windows().timerDue;
     s.click("确定按钮"); // same boxes again
-    EXPECT_EQ(s.os().timerDue, due);
+    EXPECT_EQ(s.windows().timerDue, due);
     EXPECT_EQ(s.vars().remainingSeconds, 3600);
 }
 
@@ -328,13 +328,13 @@ TEST_F(Schedule, ACountdownRunsOnTheMonotonicClockNotTheWallClock) {
     // The user sets the clock forward and back: the countdown keeps its own time.
     for (const std::int64_t jumpMs : {2 * 3600 * 1000LL, -3600 * 1000LL}) {
         sim::Scenario t;
-        t.os().setLocalTime(2026, 12, 7, 10, 0, 0);
+        t.clock().setLocalTime(2026, 12, 7, 10, 0, 0);
         ASSERT_TRUE(t.start());
         t.click("单选框_倒计时");
         t.paste("时", "1");
         t.click("确定按钮");
         t.advance(10);
-        t.os().jumpWallClock(jumpMs);
+        t.clock().jumpWallClock(jumpMs);
         t.advance(3600 - 59 - 11);
         EXPECT_FALSE(t.alive(kWarning)) << jumpMs;
         t.advance(1);
@@ -343,7 +343,7 @@ TEST_F(Schedule, ACountdownRunsOnTheMonotonicClockNotTheWallClock) {
 }
 
 TEST_F(Schedule, SwitchingTheWeeklyScheduleOffDisarmsACountdown) {
-    s.os().setLocalTime(2026, 12, 7, 10, 0, 0);
+    s.clock().setLocalTime(2026, 12, 7, 10, 0, 0);
     ASSERT_TRUE(s.start());
     countdown("0", "2", "0");
     s.click("应用");
@@ -354,7 +354,7 @@ TEST_F(Schedule, SwitchingTheWeeklyScheduleOffDisarmsACountdown) {
 }
 
 TEST_F(Schedule, WeeklyAndCountdownShareOneTick) {
-    s.os().setLocalTime(2026, 12, 7, 10, 0, 0);
+    s.clock().setLocalTime(2026, 12, 7, 10, 0, 0);
     ASSERT_TRUE(s.start());
     countdown("0", "5", "0");
     s.click("选择框1");
@@ -392,8 +392,8 @@ TEST(KeepAwake, HeldWhileCountingAndReleasedTheMomentNothingCounts) {
     };
     for (const Case& c : cases) {
         sim::Scenario s;
-        s.os().writeHostFile("D:\\Tools\\Clock\\close.ini",
-                             iniLines({"[提醒时间]", "秒=3", "[关机操作]", "关机方式=2"}));
+        s.files().writeHostFile("D:\\Tools\\Clock\\close.ini",
+                                iniLines({"[提醒时间]", "秒=3", "[关机操作]", "关机方式=2"}));
         ASSERT_TRUE(s.start());
         EXPECT_TRUE(s.os().callsStartingWith("SetThreadExecutionState").empty()) << c.how;
         s.click("单选框_倒计时");
@@ -406,20 +406,20 @@ TEST(KeepAwake, HeldWhileCountingAndReleasedTheMomentNothingCounts) {
             << c.how;
         s.advance(c.afterStart);
         EXPECT_EQ(s.alive(kWarning), c.warningOpen) << c.how;
-        EXPECT_TRUE(s.os().keptAwake) << c.how;
+        EXPECT_TRUE(s.power().keptAwake) << c.how;
         c.end(s);
         EXPECT_EQ(s.os().callsStartingWith("SetThreadExecutionState"),
                   (std::vector<std::string>{take, release}))
             << c.how;
         s.advance(120);
-        EXPECT_FALSE(s.os().keptAwake) << c.how;
+        EXPECT_FALSE(s.power().keptAwake) << c.how;
         EXPECT_EQ(s.os().callsStartingWith("SetThreadExecutionState").size(), 2u) << c.how;
     }
 }
 
 TEST(KeepAwake, TheWeeklyScheduleHoldsOnlyWhileItsWarningCounts) {
     sim::Scenario s;
-    s.os().setLocalTime(2026, 12, 7, 20, 0, 0); // a Monday
+    s.clock().setLocalTime(2026, 12, 7, 20, 0, 0); // a Monday
     ASSERT_TRUE(s.start());
     s.click("选择框1");
     s.click("应用");
@@ -427,10 +427,10 @@ TEST(KeepAwake, TheWeeklyScheduleHoldsOnlyWhileItsWarningCounts) {
     EXPECT_TRUE(s.os().callsStartingWith("SetThreadExecutionState").empty());
     s.advance(1);
     ASSERT_TRUE(s.alive(kWarning));
-    EXPECT_TRUE(s.os().keptAwake);
+    EXPECT_TRUE(s.power().keptAwake);
     s.advance(5);
     s.click("按钮2", kWarning);
-    EXPECT_FALSE(s.os().keptAwake);
+    EXPECT_FALSE(s.power().keptAwake);
     EXPECT_EQ(s.os().callsStartingWith("SetThreadExecutionState").size(), 2u);
 }
 

@@ -13,7 +13,7 @@ constexpr const char* kIni = "D:\\Tools\\Clock\\close.ini";
 
 struct Settings : ::testing::Test {
     sim::Scenario s;
-    std::string file() { return s.os().readHostFile(kIni).value_or("<none>"); }
+    std::string file() { return s.files().readHostFile(kIni).value_or("<none>"); }
 };
 
 TEST_F(Settings, FirstSaveWritesTheWorkedExampleByteForByte) {
@@ -24,16 +24,16 @@ TEST_F(Settings, FirstSaveWritesTheWorkedExampleByteForByte) {
     EXPECT_EQ(file(), iniLines({"[关机列表]", "星期一=Y", "星期二=Y", "星期三=Y", "星期四=Y",
                                 "星期五=Y", "星期六=N", "星期日=N", "[关机操作]", "关机方式=1",
                                 "[关机时间]", "小时=21", "分钟=0", "秒=0", "[提醒时间]", "秒=10"}));
-    EXPECT_TRUE(s.os().messageBoxes.empty());
+    EXPECT_TRUE(s.windows().messageBoxes.empty());
 }
 
 TEST_F(Settings, AnInvalidHourShowsTheMessageAndKeepsTheSavedTime) {
-    s.os().writeHostFile(kIni, iniLines({"[关机时间]", "小时=20", "分钟=15", "秒=0"}));
+    s.files().writeHostFile(kIni, iniLines({"[关机时间]", "小时=20", "分钟=15", "秒=0"}));
     ASSERT_TRUE(s.start());
     std::string lineAtOpen, lineAtClose;
-    s.os().onMessageBox = [&](sim::SimPlatform& os) {
+    s.windows().onMessageBox = [&](sim::SimWindows& windows) {
         lineAtOpen = s.caption("标签2");
-        os.advance(3); // the clock line goes on while the box is shown
+        windows.advance(3); // the clock line goes on while the box is shown
         lineAtClose = s.caption("标签2");
     };
     s.click("选择框6");
@@ -41,9 +41,9 @@ TEST_F(Settings, AnInvalidHourShowsTheMessageAndKeepsTheSavedTime) {
     s.paste("编辑框1", "24");
     s.paste("编辑框4", "45");
     s.click("保存");
-    ASSERT_EQ(s.os().messageBoxes.size(), 1u);
-    EXPECT_EQ(s.os().messageBoxes[0].text, gbk("时间输入格式不正确，请重新输入"));
-    EXPECT_EQ(s.os().messageBoxes[0].caption, gbk("信息："));
+    ASSERT_EQ(s.windows().messageBoxes.size(), 1u);
+    EXPECT_EQ(s.windows().messageBoxes[0].text, gbk("时间输入格式不正确，请重新输入"));
+    EXPECT_EQ(s.windows().messageBoxes[0].caption, gbk("信息："));
     EXPECT_NE(lineAtOpen, lineAtClose);
     EXPECT_EQ(file(),
               iniLines({"[关机时间]", "小时=20", "分钟=15", "秒=0", "[关机列表]", "星期一=N",
@@ -67,9 +67,9 @@ TEST(SettingsRange, OnlyTimesOfTheDayAreSaved) {
         t.paste("编辑框2", c.m);
         t.paste("编辑框3", c.sec);
         t.click("保存");
-        const std::string file = t.os().readHostFile(kIni).value_or("");
+        const std::string file = t.files().readHostFile(kIni).value_or("");
         const std::string time = c.saved ? gbk("[关机时间]\r\n小时=") + c.h : gbk("[关机时间]");
-        EXPECT_EQ(t.os().messageBoxes.size(), c.saved ? 0u : 1u)
+        EXPECT_EQ(t.windows().messageBoxes.size(), c.saved ? 0u : 1u)
             << c.h << ":" << c.m << ":" << c.sec;
         EXPECT_EQ(file.find(time) != std::string::npos, c.saved)
             << c.h << ":" << c.m << ":" << c.sec;
@@ -112,8 +112,8 @@ TEST_F(Settings, EmptyLeadTimeAndNoActionButton) {
 }
 
 TEST_F(Settings, LoadNeverUnchecksADayAndKeepsTheActionForOtherValues) {
-    s.os().writeHostFile(kIni, iniLines({"[关机列表]", "星期三=N", "星期四=y", "星期五=YES",
-                                         "星期一=Y", "[关机操作]", "关机方式=9"}));
+    s.files().writeHostFile(kIni, iniLines({"[关机列表]", "星期三=N", "星期四=y", "星期五=YES",
+                                            "星期一=Y", "[关机操作]", "关机方式=9"}));
     ASSERT_TRUE(s.start());
     EXPECT_TRUE(s.checked("选择框1"));
     EXPECT_FALSE(s.checked("选择框4"));
@@ -127,8 +127,8 @@ TEST_F(Settings, LoadNeverUnchecksADayAndKeepsTheActionForOtherValues) {
 }
 
 TEST_F(Settings, HandWrittenValuesAreShownAsTheyAre) {
-    s.os().writeHostFile(kIni, iniLines({"[关机时间]", "小时=99", "分钟=", "[提醒时间]", "秒=abc",
-                                         "[关机操作]", "关机方式=3"}));
+    s.files().writeHostFile(kIni, iniLines({"[关机时间]", "小时=99", "分钟=", "[提醒时间]",
+                                            "秒=abc", "[关机操作]", "关机方式=3"}));
     ASSERT_TRUE(s.start());
     EXPECT_EQ(s.text("编辑框1"), "99");
     EXPECT_EQ(s.text("编辑框2"), "");
@@ -140,7 +140,7 @@ TEST_F(Settings, HandWrittenValuesAreShownAsTheyAre) {
 
 TEST_F(Settings, ALongValueComesBackCutTo10239Bytes) {
     const std::string longValue(12000, '7');
-    s.os().writeHostFile(kIni, gbk("[提醒时间]\r\n秒=") + longValue + "\r\n");
+    s.files().writeHostFile(kIni, gbk("[提醒时间]\r\n秒=") + longValue + "\r\n");
     ASSERT_TRUE(s.start());
     EXPECT_EQ(s.text("编辑框4"), std::string(10239, '7'));
 }
@@ -169,9 +169,9 @@ TEST_F(Settings, SavedSettingsAreShownAtStartAndASaveBeforeF9WritesTheProgramFol
         first.paste("编辑框4", "25");
         first.click("单选框2");
         first.click("保存");
-        EXPECT_TRUE(first.os().readHostFile(kIni).has_value());
-        EXPECT_FALSE(first.os().readHostFile("C:\\windows\\close.ini").has_value());
-        s.os().writeHostFile(kIni, *first.os().readHostFile(kIni));
+        EXPECT_TRUE(first.files().readHostFile(kIni).has_value());
+        EXPECT_FALSE(first.files().readHostFile("C:\\windows\\close.ini").has_value());
+        s.files().writeHostFile(kIni, *first.files().readHostFile(kIni));
     }
     ASSERT_TRUE(s.start());
     EXPECT_TRUE(s.checked("选择框7"));
@@ -183,29 +183,29 @@ TEST_F(Settings, SavedSettingsAreShownAtStartAndASaveBeforeF9WritesTheProgramFol
 }
 
 TEST_F(Settings, AFailedSaveLeavesTheFileIntactAndALaterSaveWorks) {
-    s.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=12"}));
+    s.files().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=12"}));
     ASSERT_TRUE(s.start());
     const std::string before = file();
     s.paste("编辑框4", "40");
     for (int fault = 0; fault < 4; ++fault) {
-        s.os().renameFails = fault == 0;
-        s.os().diskFull = fault == 1;
-        if (fault == 2) s.os().readOnlyFiles.insert(kIni);
+        s.files().renameFails = fault == 0;
+        s.files().diskFull = fault == 1;
+        if (fault == 2) s.files().readOnlyFiles.insert(kIni);
         if (fault == 3) { // nor can it be written in place
-            s.os().readOnlyFolders.insert("D:\\Tools\\Clock");
-            s.os().readOnlyFiles.insert(kIni);
+            s.files().readOnlyFolders.insert("D:\\Tools\\Clock");
+            s.files().readOnlyFiles.insert(kIni);
         }
         s.click("保存");
         EXPECT_EQ(file(), before) << fault;
-        EXPECT_EQ(s.os().messageBoxes.size(), fault + 1u); // each failed save says so once
-        s.os().readOnlyFiles.clear();
-        s.os().readOnlyFolders.clear();
+        EXPECT_EQ(s.windows().messageBoxes.size(), fault + 1u); // each failed save says so once
+        s.files().readOnlyFiles.clear();
+        s.files().readOnlyFolders.clear();
     }
-    s.os().renameFails = s.os().diskFull = false;
+    s.files().renameFails = s.files().diskFull = false;
     // A file that is there but cannot be read is not replaced by one holding a single key.
-    s.os().unreadableFiles.insert(kIni);
+    s.files().unreadableFiles.insert(kIni);
     s.click("保存");
-    s.os().unreadableFiles.clear();
+    s.files().unreadableFiles.clear();
     EXPECT_EQ(file(), before);
     s.click("保存");
     EXPECT_NE(file().find(gbk("秒=40")), std::string::npos);
@@ -237,7 +237,7 @@ TEST(OneStepSave, OneReplaceWithTheBytesOfAWritePerKey) {
     for (const auto& start : files) {
         for (const Page& page : pages) {
             sim::Scenario s;
-            if (start) s.os().writeHostFile(kIni, *start);
+            if (start) s.files().writeHostFile(kIni, *start);
             ASSERT_TRUE(s.start());
             for (int day = 1; day <= 7; ++day) // Tuesday and Sunday, whatever the file said
                 s.model().setChecked(s.ctl("选择框" + std::to_string(day)), day == 2 || day == 7);
@@ -255,8 +255,8 @@ TEST(OneStepSave, OneReplaceWithTheBytesOfAWritePerKey) {
 
             // The reference: the same keys written one by one.
             sim::SimPlatform ref;
-            std::filesystem::create_directories(ref.hostPath(kIni).parent_path());
-            if (start) ref.writeHostFile(kIni, *start);
+            std::filesystem::create_directories(ref.files.hostPath(kIni).parent_path());
+            if (start) ref.files.writeHostFile(kIni, *start);
             const char* days[] = {"星期一", "星期二", "星期三", "星期四",
                                   "星期五", "星期六", "星期日"};
             for (const char* day : days)
@@ -271,7 +271,7 @@ TEST(OneStepSave, OneReplaceWithTheBytesOfAWritePerKey) {
                 writeSetting(ref, kIni, gbk("关机时间"), gbk("秒"), "9");
             }
             writeSetting(ref, kIni, gbk("提醒时间"), gbk("秒"), page.lead);
-            EXPECT_EQ(s.os().readHostFile(kIni), ref.readHostFile(kIni)) << index;
+            EXPECT_EQ(s.files().readHostFile(kIni), ref.files.readHostFile(kIni)) << index;
             ++index;
         }
     }
@@ -283,17 +283,17 @@ TEST(OneStepSave, NothingToChangeReplacesNothingAndAFailureLeavesTheOldFile) {
     sim::Scenario s;
     ASSERT_TRUE(s.start());
     s.click("保存");
-    const std::string saved = s.os().readHostFile(kIni).value_or("<none>");
+    const std::string saved = s.files().readHostFile(kIni).value_or("<none>");
     const auto replaces = s.os().callsStartingWith("ReplaceFile").size();
     s.click("保存");
     EXPECT_EQ(s.os().callsStartingWith("ReplaceFile").size(), replaces);
-    EXPECT_TRUE(s.os().messageBoxes.empty());
+    EXPECT_TRUE(s.windows().messageBoxes.empty());
     s.click("选择框3");
     s.paste("编辑框1", "7");
-    s.os().renameFails = true;
+    s.files().renameFails = true;
     s.click("保存");
     EXPECT_EQ(s.os().callsStartingWith("ReplaceFile").size(), replaces + 1);
-    EXPECT_EQ(s.os().readHostFile(kIni), saved);
+    EXPECT_EQ(s.files().readHostFile(kIni), saved);
 }
 
 // A save the user asked for that cannot be written says so in one box naming the file, after
@@ -304,58 +304,59 @@ TEST(SaveFailures, EachFailedSaveIsToldOnceNamingTheFile) {
     struct Case {
         const char* what;
         const char* button;
-        std::function<void(sim::SimPlatform&, bool)> fault;
+        std::function<void(sim::SimFiles&, bool)> fault;
         const std::string& text;
     };
     const Case cases[] = {
         {"settings, rename refused", "保存",
-         [](sim::SimPlatform& os, bool on) { os.renameFails = on; }, settingsFailed},
-        {"settings, disk full", "保存", [](sim::SimPlatform& os, bool on) { os.diskFull = on; },
+         [](sim::SimFiles& files, bool on) { files.renameFails = on; }, settingsFailed},
+        {"settings, disk full", "保存", [](sim::SimFiles& files, bool on) { files.diskFull = on; },
          settingsFailed},
         {"settings, file locked", "保存",
-         [](sim::SimPlatform& os, bool on) {
+         [](sim::SimFiles& files, bool on) {
              if (on)
-                 os.lockedFiles.insert(kIni);
+                 files.lockedFiles.insert(kIni);
              else
-                 os.lockedFiles.clear();
+                 files.lockedFiles.clear();
          },
          settingsFailed},
         {"settings, folder and file read-only", "保存",
-         [](sim::SimPlatform& os, bool on) {
+         [](sim::SimFiles& files, bool on) {
              if (on) {
-                 os.readOnlyFolders.insert("D:\\Tools\\Clock");
-                 os.readOnlyFiles.insert(kIni);
+                 files.readOnlyFolders.insert("D:\\Tools\\Clock");
+                 files.readOnlyFiles.insert(kIni);
              } else {
-                 os.readOnlyFolders.clear();
-                 os.readOnlyFiles.clear();
+                 files.readOnlyFolders.clear();
+                 files.readOnlyFiles.clear();
              }
          },
          settingsFailed},
         {"process name, folder read-only", "按钮_进程名保存",
-         [](sim::SimPlatform& os, bool on) {
+         [](sim::SimFiles& files, bool on) {
              if (on)
-                 os.readOnlyFolders.insert("D:\\Tools\\Clock");
+                 files.readOnlyFolders.insert("D:\\Tools\\Clock");
              else
-                 os.readOnlyFolders.clear();
+                 files.readOnlyFolders.clear();
          },
          recordFailed},
         {"process name, disk full", "按钮_进程名保存",
-         [](sim::SimPlatform& os, bool on) { os.diskFull = on; }, recordFailed},
+         [](sim::SimFiles& files, bool on) { files.diskFull = on; }, recordFailed},
     };
     for (const Case& c : cases) {
         sim::Scenario s;
-        s.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=12"}));
+        s.files().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=12"}));
         ASSERT_TRUE(s.start());
         s.paste("编辑框4", "40");
         s.paste("编辑框_进程编辑框", "a.exe");
-        c.fault(s.os(), true);
+        c.fault(s.files(), true);
         s.click(c.button);
-        ASSERT_EQ(s.os().messageBoxes.size(), 1u) << c.what;
-        EXPECT_EQ(s.os().messageBoxes[0].text, c.text) << c.what;
-        EXPECT_EQ(s.os().messageBoxes[0].caption, gbk("信息：")) << c.what;
-        c.fault(s.os(), false);
+        ASSERT_EQ(s.windows().messageBoxes.size(), 1u) << c.what;
+        EXPECT_EQ(s.windows().messageBoxes[0].text, c.text) << c.what;
+        EXPECT_EQ(s.windows().messageBoxes[0].caption, gbk("信息：")) << c.what;
+        c.fault(s.files(), false);
         s.click(c.button);
-        EXPECT_EQ(s.os().messageBoxes.size(), 1u) << c.what << ": a save that works says nothing";
+        EXPECT_EQ(s.windows().messageBoxes.size(), 1u)
+            << c.what << ": a save that works says nothing";
     }
 }
 
@@ -363,16 +364,16 @@ TEST(SaveFailures, EachFailedSaveIsToldOnceNamingTheFile) {
 // in place, and the save says nothing.
 TEST(SaveFailures, AReadOnlyFolderWithAWritableFileIsWrittenInPlace) {
     sim::Scenario s;
-    s.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=12"}));
+    s.files().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=12"}));
     ASSERT_TRUE(s.start());
-    s.os().readOnlyFolders.insert("D:\\Tools\\Clock");
+    s.files().readOnlyFolders.insert("D:\\Tools\\Clock");
     s.paste("编辑框4", "40");
     s.click("保存");
     EXPECT_EQ(s.os().callsStartingWith("WriteInPlace"),
               std::vector<std::string>{"WriteInPlace " + std::string(kIni)});
-    EXPECT_NE(s.os().readHostFile(kIni).value_or("").find(gbk("[提醒时间]\r\n秒=40\r\n")),
+    EXPECT_NE(s.files().readHostFile(kIni).value_or("").find(gbk("[提醒时间]\r\n秒=40\r\n")),
               std::string::npos);
-    EXPECT_TRUE(s.os().messageBoxes.empty());
+    EXPECT_TRUE(s.windows().messageBoxes.empty());
 }
 
 // With a time out of range as well, the time's message comes first and the failure after it.
@@ -380,12 +381,12 @@ TEST(SaveFailures, AnInvalidTimeAndAFailedWriteGiveBothMessagesInOrder) {
     sim::Scenario s;
     ASSERT_TRUE(s.start());
     s.paste("编辑框1", "24");
-    s.os().diskFull = true;
+    s.files().diskFull = true;
     s.click("保存");
-    ASSERT_EQ(s.os().messageBoxes.size(), 2u);
-    EXPECT_EQ(s.os().messageBoxes[0].text, gbk("时间输入格式不正确，请重新输入"));
-    EXPECT_EQ(s.os().messageBoxes[1].text, gbk("设置未能保存到文件：\r\n") + kIni);
-    EXPECT_FALSE(s.os().readHostFile(kIni).has_value());
+    ASSERT_EQ(s.windows().messageBoxes.size(), 2u);
+    EXPECT_EQ(s.windows().messageBoxes[0].text, gbk("时间输入格式不正确，请重新输入"));
+    EXPECT_EQ(s.windows().messageBoxes[1].text, gbk("设置未能保存到文件：\r\n") + kIni);
+    EXPECT_FALSE(s.files().readHostFile(kIni).has_value());
 }
 
 // Leftovers of saves killed mid-way are looked for beside the settings file at every start,
@@ -394,8 +395,8 @@ TEST(SettingsPaths, StartUpRemovesLeftoversOfInterruptedSavesBesideTheSettingsFi
     for (const auto& [module, ini] : {std::pair{"D:\\Tools\\Clock\\kestrune.exe", kIni},
                                       std::pair{"E:\\kestrune.exe", "E:\\close.ini"}}) {
         sim::Scenario s;
-        s.os().module = module;
-        s.os().writeHostFile(ini, iniLines({"[提醒时间]", "秒=44"}));
+        s.processes().module = module;
+        s.files().writeHostFile(ini, iniLines({"[提醒时间]", "秒=44"}));
         ASSERT_TRUE(s.start());
         const auto removals = s.os().callsStartingWith("RemoveReplaceLeftovers");
         EXPECT_EQ(removals, std::vector<std::string>{"RemoveReplaceLeftovers " + std::string(ini)});
@@ -408,8 +409,8 @@ TEST(SettingsPaths, StartUpRemovesLeftoversOfInterruptedSavesBesideTheSettingsFi
 
 TEST(SettingsPaths, ADriveRootProgramUsesTheRootsFile) {
     sim::Scenario s;
-    s.os().module = "E:\\kestrune.exe";
-    s.os().writeHostFile("E:\\close.ini", iniLines({"[提醒时间]", "秒=44"}));
+    s.processes().module = "E:\\kestrune.exe";
+    s.files().writeHostFile("E:\\close.ini", iniLines({"[提醒时间]", "秒=44"}));
     ASSERT_TRUE(s.start());
     EXPECT_EQ(s.text("编辑框4"), "44");
     EXPECT_EQ(s.vars().settingsDir, "E:\\");

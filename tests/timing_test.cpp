@@ -43,7 +43,7 @@ class Timing : public ::testing::TestWithParam<Disturbance> {
   protected:
     sim::Scenario s;
 
-    void SetUp() override { s.os().lateMs = kLateMs; }
+    void SetUp() override { s.windows().lateMs = kLateMs; }
 
     // Runs the program up to `untilMs` before the moment (wall clock), with the disturbance on
     // the way if it falls there.
@@ -52,13 +52,13 @@ class Timing : public ::testing::TestWithParam<Disturbance> {
         for (std::int64_t at : {d.sleepAt, d.stallAt}) {
             if (at == kNone || at > untilMs) continue;
             advanceTo(momentMs + at);
-            s.os().stallMs(at == d.sleepAt ? kSleepMs : kStallMs);
+            s.windows().stallMs(at == d.sleepAt ? kSleepMs : kStallMs);
         }
         advanceTo(momentMs + untilMs);
     }
 
     void advanceTo(std::int64_t wallMs) {
-        if (wallMs > s.os().utcMs()) s.os().advanceMs(wallMs - s.os().utcMs());
+        if (wallMs > s.clock().utcMs()) s.windows().advanceMs(wallMs - s.clock().utcMs());
     }
 
     // Delivers `timer`'s ticks one by one (and whatever else falls due) until `window` opens
@@ -66,24 +66,25 @@ class Timing : public ::testing::TestWithParam<Disturbance> {
     // window opened by any tick but the first at or after the moment; returns its delay.
     std::int64_t opening(ui::CtlRef timer, WindowKind window, std::int64_t momentMs) {
         const Disturbance& d = GetParam();
-        bool stalled = d.stallAt == kNone || momentMs + d.stallAt <= s.os().utcMs();
+        bool stalled = d.stallAt == kNone || momentMs + d.stallAt <= s.clock().utcMs();
         std::int64_t firstAtOrAfter = kNone;
-        while (s.os().utcMs() < momentMs + 60'000) {
+        while (s.clock().utcMs() < momentMs + 60'000) {
             EXPECT_FALSE(s.alive(window)) << "opened between two ticks";
-            const auto due = s.os().timerDue.find({static_cast<int>(timer.window), timer.index});
-            if (due == s.os().timerDue.end()) {
+            const auto due =
+                s.windows().timerDue.find({static_cast<int>(timer.window), timer.index});
+            if (due == s.windows().timerDue.end()) {
                 ADD_FAILURE() << "the timer stopped without opening the window";
                 return kNone;
             }
-            const std::int64_t tickAt = std::max(due->second + kLateMs, s.os().monotonicMs());
-            const std::int64_t wallAt = s.os().utcMs() + (tickAt - s.os().monotonicMs());
+            const std::int64_t tickAt = std::max(due->second + kLateMs, s.clock().monotonicMs());
+            const std::int64_t wallAt = s.clock().utcMs() + (tickAt - s.clock().monotonicMs());
             if (!stalled && wallAt > momentMs + d.stallAt) {
                 advanceTo(momentMs + d.stallAt);
-                s.os().stallMs(kStallMs);
+                s.windows().stallMs(kStallMs);
                 stalled = true;
                 continue;
             }
-            s.os().advanceMs(tickAt - s.os().monotonicMs());
+            s.windows().advanceMs(tickAt - s.clock().monotonicMs());
             if (firstAtOrAfter == kNone && wallAt >= momentMs) firstAtOrAfter = wallAt;
             if (s.alive(window)) {
                 EXPECT_NE(firstAtOrAfter, kNone) << "opened before its moment, at " << wallAt;
@@ -106,13 +107,13 @@ class Timing : public ::testing::TestWithParam<Disturbance> {
 // through a sleep, as GetTickCount64 does): the warning opens at the first tick at or after
 // 59 seconds before it.
 TEST_P(Timing, SeventyTwoHourCountdownOpensTheWarningFiftyNineSecondsBeforeItsDeadline) {
-    s.os().setLocalTime(2026, 12, 7, 10, 0, 0);
+    s.clock().setLocalTime(2026, 12, 7, 10, 0, 0);
     ASSERT_TRUE(s.start());
     s.click("单选框_倒计时");
     s.paste("时", "71");
     s.paste("分", "59");
     s.paste("秒", "59");
-    const std::int64_t startMs = s.os().utcMs();
+    const std::int64_t startMs = s.clock().utcMs();
     s.click("确定按钮");
     ASSERT_EQ(s.period("时钟1"), 1000);
     const std::int64_t moment = startMs + (259'199 - 59) * 1000;
@@ -122,30 +123,30 @@ TEST_P(Timing, SeventyTwoHourCountdownOpensTheWarningFiftyNineSecondsBeforeItsDe
 }
 
 TEST_P(Timing, WeeklyScheduleOpensTheWarningOnTheFirstTickAtOrAfterTheSetSecond) {
-    s.os().setLocalTime(2026, 12, 7, 10, 0, 0); // a Monday
+    s.clock().setLocalTime(2026, 12, 7, 10, 0, 0); // a Monday
     ASSERT_TRUE(s.start());
     s.click("选择框1");
     s.paste("编辑框1", "21");
     s.paste("编辑框2", "0");
     s.paste("编辑框3", "30");
     s.click("应用");
-    const std::int64_t moment = s.os().utcMs() + (11 * 3600 + 30) * 1000;
+    const std::int64_t moment = s.clock().utcMs() + (11 * 3600 + 30) * 1000;
     runUpTo(moment, -10'000);
     ASSERT_FALSE(s.alive(kWarning));
     opening(s.ctl("时钟1"), kWarning, moment);
-    EXPECT_EQ(s.os().localNow().hour, 21);
-    EXPECT_EQ(s.os().localNow().minute, 0);
+    EXPECT_EQ(s.clock().localNow().hour, 21);
+    EXPECT_EQ(s.clock().localNow().minute, 0);
 }
 
 TEST_P(Timing, AlarmFiresOnTheFirstTickAtOrAfterItsSecond) {
-    s.os().setLocalTime(2026, 12, 7, 1, 0, 0);
+    s.clock().setLocalTime(2026, 12, 7, 1, 0, 0);
     ASSERT_TRUE(s.start());
     s.paste("编辑框7", "7");
     s.paste("编辑框6", "30");
     s.paste("编辑框5", "20");
     s.paste("编辑框8", "note");
     s.click("按钮_定时保存");
-    const std::int64_t moment = s.os().utcMs() + (6 * 3600 + 30 * 60 + 20) * 1000;
+    const std::int64_t moment = s.clock().utcMs() + (6 * 3600 + 30 * 60 + 20) * 1000;
     runUpTo(moment, -10'000);
     ASSERT_FALSE(s.alive(kAlarm));
     opening(s.ctl("时钟3"), kAlarm, moment);

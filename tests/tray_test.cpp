@@ -27,8 +27,8 @@ TEST_F(Tray, MinimiseHidesIntoTheIconAndAClickRestoresIt) {
     EXPECT_EQ(s.model().positionState(kMain), 0);
     EXPECT_EQ(s.model().window(kMain).x, 100);
     EXPECT_FALSE(s.trayShown());
-    EXPECT_EQ(s.os().trayCalls.back().op, ui::TrayOp::Delete);
-    EXPECT_TRUE(s.os().liveIcons.empty());
+    EXPECT_EQ(s.windows().trayCalls.back().op, ui::TrayOp::Delete);
+    EXPECT_TRUE(s.windows().liveIcons.empty());
 }
 
 TEST_F(Tray, CloseBoxThenTwoClicksKeepsTheIconWithANewTip) {
@@ -38,9 +38,9 @@ TEST_F(Tray, CloseBoxThenTwoClicksKeepsTheIconWithANewTip) {
     EXPECT_TRUE(s.trayShown());
     s.trayClick();
     EXPECT_FALSE(s.visible(kMain));
-    EXPECT_EQ(s.os().trayCalls.back().op, ui::TrayOp::Modify);
+    EXPECT_EQ(s.windows().trayCalls.back().op, ui::TrayOp::Modify);
     EXPECT_EQ(s.trayTip(), "Kestrune");
-    EXPECT_EQ(s.os().liveIcons.size(), 1u); // the replaced icon was destroyed
+    EXPECT_EQ(s.windows().liveIcons.size(), 1u); // the replaced icon was destroyed
 }
 
 TEST_F(Tray, OnlyTheLeftButtonReleaseActs) {
@@ -54,9 +54,9 @@ TEST_F(Tray, OnlyTheLeftButtonReleaseActs) {
 
 TEST_F(Tray, TheIconComesFromThe16PixelImage) {
     s.closeBox(kMain);
-    ASSERT_FALSE(s.os().iconRequests.empty());
-    EXPECT_EQ(s.os().iconRequests.back().width, 16);
-    EXPECT_EQ(s.os().iconRequests.back().height, 16);
+    ASSERT_FALSE(s.windows().iconRequests.empty());
+    EXPECT_EQ(s.windows().iconRequests.back().width, 16);
+    EXPECT_EQ(s.windows().iconRequests.back().height, 16);
 }
 
 // At a larger scale the icon is made at the size the system asks for, from the file's image that
@@ -65,23 +65,23 @@ TEST(TrayAtAScale, TheIconHasTheSystemsSize) {
     for (int size : {24, 32}) {
         SCOPED_TRACE(size);
         sim::Scenario s;
-        s.os().iconSize = size;
+        s.windows().iconSize = size;
         ASSERT_TRUE(s.start());
         s.closeBox(kMain);
-        ASSERT_FALSE(s.os().iconRequests.empty());
-        EXPECT_EQ(s.os().iconRequests.back().width, size);
-        EXPECT_EQ(s.os().iconRequests.back().height, size);
+        ASSERT_FALSE(s.windows().iconRequests.empty());
+        EXPECT_EQ(s.windows().iconRequests.back().width, size);
+        EXPECT_EQ(s.windows().iconRequests.back().height, size);
     }
 }
 
 TEST_F(Tray, NoIconMeansRemoval) {
     s.closeBox(kMain);
     ASSERT_TRUE(s.trayShown());
-    s.os().iconCreationFails = true;
+    s.windows().iconCreationFails = true;
     ui::setTrayIcon(s.program(), kMain, ui::trayIconImage(), "x");
     EXPECT_FALSE(s.trayShown());
     // Both widths were tried before giving up.
-    EXPECT_EQ(s.os().iconRequests.size(), 3u);
+    EXPECT_EQ(s.windows().iconRequests.size(), 3u);
 }
 
 TEST_F(Tray, ALongTipIsCutTo62BytesAtACharacterBoundary) {
@@ -97,17 +97,17 @@ TEST_F(Tray, QuitRemovesAShownIcon) {
     s.trayClick();
     s.click("按钮1");
     EXPECT_FALSE(s.trayShown());
-    EXPECT_TRUE(s.os().liveIcons.empty());
+    EXPECT_TRUE(s.windows().liveIcons.empty());
 }
 
 TEST_F(Tray, F9ShowsTheHiddenWindowCentredAndReloads) {
     EXPECT_EQ(s.vars().hotkeyId, 33001);
     EXPECT_EQ(s.os().callsStartingWith("RegisterHotKey"),
               std::vector<std::string>{"RegisterHotKey 33001 16384 120"}); // MOD_NOREPEAT, F9
-    s.os().writeHostFile("D:\\Tools\\Clock\\close.ini", iniLines({"[提醒时间]", "秒=17"}));
+    s.files().writeHostFile("D:\\Tools\\Clock\\close.ini", iniLines({"[提醒时间]", "秒=17"}));
     s.moveTo(kMain, 5, 5);
     s.closeBox(kMain);
-    s.os().setLocalTime(2012, 10, 30, 14, 5, 9);
+    s.clock().setLocalTime(2012, 10, 30, 14, 5, 9);
     s.pressF9();
     EXPECT_TRUE(s.visible(kMain));
     EXPECT_EQ(s.model().window(kMain).x, (1280 - 387) / 2);
@@ -137,7 +137,7 @@ TEST_F(Tray, AFeedbackEventWithAnotherIdentifierReloadsWithoutShowing) {
 // Started again while running: this copy's window comes forward, restored and active, where the
 // user left it and with the boxes as they are, however it was out of sight; never hidden.
 TEST_F(Tray, AnotherStartBringsTheWindowForwardWithoutCentringOrReloading) {
-    s.os().writeHostFile("D:\\Tools\\Clock\\close.ini", iniLines({"[提醒时间]", "秒=17"}));
+    s.files().writeHostFile("D:\\Tools\\Clock\\close.ini", iniLines({"[提醒时间]", "秒=17"}));
     s.moveTo(kMain, 5, 6);
     s.paste("编辑框4", "55");
     const auto hidden = [&](const char* how) {
@@ -148,11 +148,11 @@ TEST_F(Tray, AnotherStartBringsTheWindowForwardWithoutCentringOrReloading) {
     for (const char* how : {"minimised", "closed", "hidden", "shown"}) {
         SCOPED_TRACE(how);
         hidden(how);
-        const int activations = s.os().activations;
+        const int activations = s.windows().activations;
         s.program().anotherStart();
         EXPECT_TRUE(s.visible(kMain));
         EXPECT_EQ(s.model().positionState(kMain), 0);
-        EXPECT_GT(s.os().activations, activations);
+        EXPECT_GT(s.windows().activations, activations);
         EXPECT_EQ(s.model().window(kMain).x, 5);
         EXPECT_EQ(s.model().window(kMain).y, 6);
         EXPECT_EQ(s.text("编辑框4"), "55");
@@ -164,7 +164,7 @@ TEST_F(Tray, AnotherStartBringsTheWindowForwardWithoutCentringOrReloading) {
 
 TEST(TrayWithoutF9, HideFallsBackToTheIcon) {
     sim::Scenario s;
-    s.os().hotkeyRefused = true;
+    s.windows().hotkeyRefused = true;
     ASSERT_TRUE(s.start());
     EXPECT_EQ(s.vars().hotkeyId, 0);
     s.pressF9();

@@ -9,7 +9,7 @@ constexpr const char* kIni = "D:\\Tools\\Clock\\close.ini";
 struct Warning : ::testing::Test {
     sim::Scenario s;
     void open(std::initializer_list<std::string_view> ini) {
-        if (ini.size()) s.os().writeHostFile(kIni, iniLines(ini));
+        if (ini.size()) s.files().writeHostFile(kIni, iniLines(ini));
         ASSERT_TRUE(s.start());
         s.program().openWindow(kWarning);
     }
@@ -70,11 +70,11 @@ TEST_F(Warning, ClosesTheDownloadProgramsInOrderEveryClosingTick) {
 }
 
 TEST_F(Warning, EndsTheProgramsItFindsOnePerNamePerTick) {
-    s.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=10"}));
-    const auto thunder = s.os().startProcess("THUNDER.EXE");
-    const auto peer1 = s.os().startProcess("peer.exe");
-    const auto peer2 = s.os().startProcess("peer.exe");
-    const auto custom = s.os().startProcess("notepad.exe", gbk("无标题 - 记事本"));
+    s.files().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=10"}));
+    const auto thunder = s.processes().startProcess("THUNDER.EXE");
+    const auto peer1 = s.processes().startProcess("peer.exe");
+    const auto peer2 = s.processes().startProcess("peer.exe");
+    const auto custom = s.processes().startProcess("notepad.exe", gbk("无标题 - 记事本"));
     ASSERT_TRUE(s.start());
     s.selectPage("选择夹1", 2);
     s.paste("编辑框_进程编辑框", gbk("无标题 - 记事本"));
@@ -83,12 +83,12 @@ TEST_F(Warning, EndsTheProgramsItFindsOnePerNamePerTick) {
     s.advance(1);
     EXPECT_EQ(s.caption("标签1", kWarning), gbk("剩余时间：9秒"));
     EXPECT_EQ(s.caption("标签2", kWarning), gbk("本机P2P下载距离关闭还有：-6秒"));
-    EXPECT_FALSE(s.os().processAlive(thunder));
-    EXPECT_FALSE(s.os().processAlive(custom));
-    EXPECT_NE(s.os().processAlive(peer1), s.os().processAlive(peer2)); // one per call
+    EXPECT_FALSE(s.processes().processAlive(thunder));
+    EXPECT_FALSE(s.processes().processAlive(custom));
+    EXPECT_NE(s.processes().processAlive(peer1), s.processes().processAlive(peer2)); // one per call
     s.advance(1);
-    EXPECT_FALSE(s.os().processAlive(peer1) || s.os().processAlive(peer2));
-    EXPECT_TRUE(s.os().processAlive(s.os().selfPid));
+    EXPECT_FALSE(s.processes().processAlive(peer1) || s.processes().processAlive(peer2));
+    EXPECT_TRUE(s.processes().processAlive(s.processes().selfPid));
 }
 
 TEST_F(Warning, TheSavedLeadTimeDecidesTheTickThatActs) {
@@ -101,7 +101,7 @@ TEST_F(Warning, TheSavedLeadTimeDecidesTheTickThatActs) {
                  {"秒=", 30}, {"秒= ", 30}, {"秒=7s", 7}, {"秒=-", 30}};
     for (const auto& c : cases) {
         sim::Scenario t;
-        t.os().writeHostFile(kIni, iniLines({"[提醒时间]", c.line, "[关机操作]", "关机方式=3"}));
+        t.files().writeHostFile(kIni, iniLines({"[提醒时间]", c.line, "[关机操作]", "关机方式=3"}));
         ASSERT_TRUE(t.start());
         t.program().openWindow(kWarning);
         t.advance(c.ticks - 1);
@@ -141,7 +141,7 @@ TEST_F(Warning, ActionCodesFromTheFile) {
     };
     for (const Case& c : cases) {
         sim::Scenario t;
-        t.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=2", "[关机操作]", c.line}));
+        t.files().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=2", "[关机操作]", c.line}));
         ASSERT_TRUE(t.start());
         t.program().openWindow(kWarning);
         t.advance(2);
@@ -201,9 +201,9 @@ TEST(WarningAfterTheAction, ClosesOnceASleepReturnsOrTheActionFailed) {
     };
     for (const Case& c : cases) {
         sim::Scenario t;
-        t.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=2", "[关机操作]", c.line}));
+        t.files().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=2", "[关机操作]", c.line}));
         ASSERT_TRUE(t.start());
-        t.os().powerCallFails = c.refused;
+        t.power().powerCallFails = c.refused;
         t.program().openWindow(kWarning);
         t.advance(1);
         EXPECT_TRUE(t.alive(kWarning)) << c.line;
@@ -215,8 +215,8 @@ TEST(WarningAfterTheAction, ClosesOnceASleepReturnsOrTheActionFailed) {
 // After a sleep at the weekly firing, the next day's firing opens a new warning.
 TEST(WarningAfterTheAction, TheWeeklyScheduleFiresAgainAfterASleep) {
     sim::Scenario s;
-    s.os().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=5", "[关机操作]", "关机方式=4"}));
-    s.os().setLocalTime(2026, 12, 7, 20, 59, 0); // a Monday
+    s.files().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=5", "[关机操作]", "关机方式=4"}));
+    s.clock().setLocalTime(2026, 12, 7, 20, 59, 0); // a Monday
     ASSERT_TRUE(s.start());
     s.paste("编辑框1", "21");
     s.click("选择框1");

@@ -8,16 +8,25 @@
 
 namespace kestrune::sim {
 
-Scenario::Scenario() : program_(std::make_unique<Program>(os_, os_)) {
-    os_.attach(program_.get());
+Scenario::Scenario() : program_(std::make_unique<Program>(os_, windows_)) {
+    windows_.attach(program_.get());
+    os_.showBoxesOn(&windows_);
+    // The program's own top-level windows are found by their captions like any other.
+    os_.processes.ownWindowTitled = [this](const Text& title) {
+        for (int k = 0; k < ui::kWindowKinds; ++k) {
+            const auto kind = static_cast<ui::WindowKind>(k);
+            if (model().alive(kind) && model().windowCaption(kind) == title) return true;
+        }
+        return false;
+    };
 }
 
 bool Scenario::start() {
     // The program's folder exists: the program file lies in it.
-    std::filesystem::create_directories(os_.hostPath(os_.module).parent_path());
+    std::filesystem::create_directories(os_.files.hostPath(os_.processes.module).parent_path());
     const bool ok = program_->start();
     startFailed_ = !ok;
-    settingsPath_ = dirWithBackslashOf(runDirectoryOf(os_.module)) + "close.ini";
+    settingsPath_ = dirWithBackslashOf(runDirectoryOf(os_.processes.module)) + "close.ini";
     settle();
     return ok;
 }
@@ -29,8 +38,8 @@ ui::CtlRef Scenario::ctl(std::string_view name, ui::WindowKind w) {
 }
 
 void Scenario::settle() {
-    os_.pump();
-    if (os_.quitCalled && !exited_) {
+    windows_.pump();
+    if (windows_.quitCalled && !exited_) {
         exited_ = true;
         program_->cleanUp();
     }
@@ -101,7 +110,7 @@ void Scenario::trayMouse(unsigned mouseMessage) {
 }
 
 void Scenario::pressF9() {
-    for (const auto& [id, vk] : os_.hotkeys)
+    for (const auto& [id, vk] : windows_.hotkeys)
         if (vk == ui::kVkF9) program_->hotkeyMessage(id);
     settle();
 }
@@ -113,7 +122,7 @@ bool Scenario::sessionEndQuery() {
 }
 
 void Scenario::advance(double seconds) {
-    os_.advance(seconds);
+    windows_.advance(seconds);
     settle();
 }
 
@@ -141,7 +150,7 @@ std::optional<int> Scenario::exitCode() const {
 
 const Text& Scenario::trayTip() {
     static const Text none;
-    return os_.trayCalls.empty() ? none : os_.trayCalls.back().tip;
+    return windows_.trayCalls.empty() ? none : windows_.trayCalls.back().tip;
 }
 
 } // namespace kestrune::sim

@@ -7,16 +7,23 @@
 
 #include "app/program.h"
 #include "platform/sim/sim_platform.h"
+#include "platform/sim/sim_windows.h"
 
 namespace kestrune::sim {
 
 class Scenario {
   public:
     Scenario();
-    // Starts the program: the module path and the clock are set on os() before.
+    // Starts the program: the module path and the clock are set before.
     bool start();
 
+    // The simulated system, by part; os() also holds the record of requests and open handles.
     SimPlatform& os() { return os_; }
+    SimClock& clock() { return os_.clock; }
+    SimFiles& files() { return os_.files; }
+    SimProcesses& processes() { return os_.processes; }
+    SimPower& power() { return os_.power; }
+    SimWindows& windows() { return windows_; }
     Program& program() { return *program_; }
     ui::Model& model() { return program_->model(); }
     ProgramVariables& vars() { return program_->vars(); }
@@ -66,6 +73,7 @@ class Scenario {
     void settle(); // delivers posted requests, and ends the program when its loop quits
 
     SimPlatform os_;
+    SimWindows windows_{os_.clock, os_.calls};
     std::unique_ptr<Program> program_;
     bool exited_ = false;
     bool startFailed_ = false;
