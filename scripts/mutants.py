@@ -30,8 +30,10 @@ MUTANTS = [
       ("        p.platform().monotonicMs() + static_cast<std::int64_t>(v.remainingSeconds) * 1000;",
        "        static_cast<std::int64_t>(currentDateTime(p.platform()) * 864e5) +"
        " static_cast<std::int64_t>(v.remainingSeconds) * 1000;")]),
-    ("Saturday on the wrong weekday box", "src/schedule/schedule.cpp",
-     [("MainCtl::选择框5, MainCtl::选择框6};", "MainCtl::选择框5, MainCtl::选择框7};")]),
+    ("Saturday on the wrong weekday box", "src/settings/settings.h",
+     [("    return kWeekdayBoxes[static_cast<std::size_t>((weekday + 5) % 7)].box;",
+       "    return weekday == 7 ? MainCtl::选择框7\n"
+       "                        : kWeekdayBoxes[static_cast<std::size_t>((weekday + 5) % 7)].box;")]),
     ("once-a-day record ignoring the set time", "src/schedule/schedule.cpp",
      [("if (v.weeklyFired != firing) {",
        "if (!v.weeklyFired || v.weeklyFired->day != firing.day) {")]),

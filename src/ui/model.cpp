@@ -29,8 +29,8 @@ bool Model::create(WindowKind kind) {
         cs.spinUpper = cd.spinUpper;
     }
     // Position state 1 at creation: centred on the screen.
-    w.x = (frontend_.screenWidth() - def.width) / 2;
-    w.y = (frontend_.screenHeight() - def.height) / 2;
+    w.x = centredX(def);
+    w.y = centredY(def);
     if (!frontend_.createWindow(kind)) {
         w = WindowState{};
         return false;
@@ -127,8 +127,8 @@ int Model::positionState(WindowKind kind) const {
 void Model::centre(WindowKind kind, bool raiseEvent) {
     WindowState& w = window(kind);
     const WindowDef& def = windowDef(kind);
-    const int x = (frontend_.screenWidth() - def.width) / 2;
-    const int y = (frontend_.screenHeight() - def.height) / 2;
+    const int x = centredX(def);
+    const int y = centredY(def);
     if (x == w.x && y == w.y) return;
     w.x = x;
     w.y = y;
@@ -189,7 +189,7 @@ void Model::userClick(CtlRef ctl) {
         const auto& controls = windowDef(ctl.window).controls;
         for (std::size_t i = 0; i < controls.size(); ++i) {
             const ControlDef& o = controls[i];
-            if (o.kind == Kind::Radio && o.parent == d.parent && o.page == d.page)
+            if (sameRadioGroup(o, d))
                 setChecked(CtlRef(ctl.window, static_cast<int>(i)),
                            static_cast<int>(i) == ctl.index ? 1 : 0);
         }

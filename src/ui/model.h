@@ -99,6 +99,9 @@ class Model {
 
   private:
     void centre(WindowKind kind, bool raiseEvent);
+    int centredX(const WindowDef& def) { return centredOn(frontend_.screenWidth(), def.width); }
+    int centredY(const WindowDef& def) { return centredOn(frontend_.screenHeight(), def.height); }
+    static int centredOn(int screen, int size) { return (screen - size) / 2; }
 
     Frontend& frontend_;
     EventSink& sink_;

@@ -46,7 +46,7 @@ bool Win32Frontend::init(Scale scale) {
                              ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
     if (!initCommonControls || !initCommonControls(&icc)) return false;
 
-    green_ = CreateSolidBrush(RGB(128, 224, 0));
+    green_ = CreateSolidBrush(static_cast<COLORREF>(ui::kGreen));
     defaultFont_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     // The character height in pixels (for SimSun the same as its cell height).
     song12_ = CreateFontW(-scale_.px(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,

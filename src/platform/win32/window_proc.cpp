@@ -180,7 +180,7 @@ LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
         SetTextColor(dc, RGB(0, 0, 0));
-        SetBkColor(dc, RGB(128, 224, 0));
+        SetBkColor(dc, static_cast<COLORREF>(ui::kGreen));
         return reinterpret_cast<LRESULT>(green_);
     }
     // With visual styles a tab page is not the dialog colour: labels, check boxes and radio
@@ -412,17 +412,7 @@ LRESULT Win32Frontend::radioProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void
 
 // The run is the unbroken sequence of radio buttons of one container in the definitions.
 void Win32Frontend::radioArrow(ui::CtlRef from, bool forward) {
-    const auto& defs = ui::windowDef(from.window).controls;
-    const auto sameRun = [&](int i) {
-        const ui::ControlDef& a = defs[static_cast<std::size_t>(i)];
-        const ui::ControlDef& b = defs[static_cast<std::size_t>(from.index)];
-        return a.kind == ui::Kind::Radio && a.parent == b.parent && a.page == b.page;
-    };
-    int first = from.index, last = from.index;
-    while (first > 0 && sameRun(first - 1))
-        --first;
-    while (last + 1 < static_cast<int>(defs.size()) && sameRun(last + 1))
-        ++last;
+    const auto [first, last] = ui::radioRun(ui::windowDef(from.window).controls, from.index);
     const int count = last - first + 1;
     for (int step = 1; step < count; ++step) {
         const int offset = forward ? step : count - step;
