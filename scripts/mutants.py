@@ -68,7 +68,7 @@ MUTANTS = [
     ("end rule counting visible windows", "src/app/program.cpp",
      [("        if (model_.alive(static_cast<WindowKind>(k))) return;",
        "        if (model_.visible(static_cast<WindowKind>(k))) return;")]),
-    ("Wednesday named as Friday", "src/ui/clock_line.cpp",
+    ("Wednesday named as Friday", "src/app/clock_line.cpp",
      [('"\\xd0\\xc7\\xc6\\xda\\xc8\\xfd", // 星期三', '"\\xd0\\xc7\\xc6\\xda\\xce\\xe5", // 星期三')]),
     ("'+' through the typing filter", "src/ui/model.cpp",
      [("return (ch >= '0' && ch <= '9') || ch == '-';",

@@ -1,8 +1,12 @@
 #include "app/program.h"
 
-#include "app/handlers.h"
+#include "app/clock_line.h"
+#include "app/main_window.h"
+#include "reminders/reminders.h"
+#include "schedule/schedule.h"
 #include "settings/settings.h"
 #include "ui/tray.h"
+#include "warning/warning_window.h"
 
 namespace kestrune {
 namespace {
@@ -77,7 +81,7 @@ void Program::openWindow(WindowKind kind) {
         return;
     }
     if (w.alive) {
-        ui::setTrayIcon(*this, kind, std::nullopt, "");
+        ui::setTrayIcon(model_, kind, std::nullopt, "");
         sessionEndRefusal(kind, false);
         model_.destroy(kind);
     }
@@ -109,7 +113,7 @@ void Program::destroyWindow(WindowKind kind) {
 void Program::destroyDelivered(WindowKind kind) {
     ui::WindowState& w = model_.window(kind);
     if (!w.alive || !w.pendingDestroy) return; // already replaced by a new window
-    ui::setTrayIcon(*this, kind, std::nullopt, "");
+    ui::setTrayIcon(model_, kind, std::nullopt, "");
     sessionEndRefusal(kind, false);
     model_.destroy(kind);
     holdAwakeWhileCounting();
@@ -131,7 +135,7 @@ void Program::closeRequest(WindowKind kind) {
         mainCanClose(*this); // answers false: the window only hides
         return;
     }
-    ui::setTrayIcon(*this, kind, std::nullopt, "");
+    ui::setTrayIcon(model_, kind, std::nullopt, "");
     model_.destroy(kind);
     holdAwakeWhileCounting();
     endRule();

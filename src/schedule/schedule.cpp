@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "schedule/schedule.h"
+
 #include "app/clock.h"
-#include "app/handlers.h"
 #include "settings/settings.h"
 
 namespace kestrune {

@@ -2,7 +2,6 @@
 #include <array>
 #include <vector>
 
-#include "app/handlers.h"
 #include "settings/settings.h"
 
 namespace kestrune {

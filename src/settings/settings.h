@@ -1,5 +1,5 @@
-// close.ini in the program's folder: where it is, and the reads and writes of MainWindow's
-// settings (loadSettings and saveSettings are declared with the other handlers).
+// close.ini in the program's folder: where it is, its names, and the reads and writes of
+// MainWindow's settings.
 #pragma once
 
 #include <array>
@@ -48,6 +48,8 @@ inline Text settingsPath(Program& p) {
     return joinTexts({p.vars().settingsDir, kSettingsFileName});
 }
 bool settingsFileExists(Program& p);
+void loadSettings(Program& p);
+void saveSettings(Program& p);
 // The message a save the user asked for gives when the file named cannot be written.
 void tellSaveFailed(Program& p, const Text& path);
 

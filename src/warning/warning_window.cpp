@@ -2,7 +2,8 @@
 #include <algorithm>
 #include <array>
 
-#include "app/handlers.h"
+#include "warning/warning_window.h"
+
 #include "settings/settings.h"
 #include "warning/power.h"
 
