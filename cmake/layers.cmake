@@ -13,8 +13,10 @@
 #   schedule        settings app ui platform text
 #   warning         settings app ui platform text
 #   reminders       settings app ui platform text
-#   platform/sim    app ui platform text  the front ends
-#   platform/win32  app ui platform text
+#   platform/sim    app ui platform text  the simulated front end and the scenario that runs the
+#                                         program on it
+#   platform/win32  ui platform text      the Windows front end; only the entry point, outside
+#                                         this library, sees the program
 
 # kestrune_layer_includes(TARGET FOLDER USES FOLDER...): TARGET's sources see FOLDER and the
 # folders USES names, nothing else under src/.

@@ -20,7 +20,7 @@ constexpr ControlDef kMainControls[] = {
     // 倒计时
     {.name = "倒计时", .kind = Kind::Timer, .place = {344, 48, 26, 26}},
     // 确定按钮 "开始倒计时"
-    {.name = "确定按钮", .kind = Kind::Button, .place = {289, 181, 80, 24}, .caption = "\xbf\xaa\xca\xbc\xb5\xb9\xbc\xc6\xca\xb1", .visible = false, .handles = Handles::Click},
+    {.name = "确定按钮", .kind = Kind::Button, .place = {289, 181, 80, 24}, .caption = "\xbf\xaa\xca\xbc\xb5\xb9\xbc\xc6\xca\xb1", .visible = false},
     // 现行时间
     {.name = "现行时间", .kind = Kind::Timer, .place = {16, 32, 32, 32}, .parent = at(MainCtl::选择夹2), .page = 0, .period = 1000},
     // 标签_冒号2 ":"
@@ -42,13 +42,13 @@ constexpr ControlDef kMainControls[] = {
     // 选择夹2
     {.name = "选择夹2", .kind = Kind::Tab, .place = {0, 64, 376, 112}, .visible = false, .pages = kPages2},
     // 单选框_倒计时 "倒计时"
-    {.name = "单选框_倒计时", .kind = Kind::Radio, .place = {0, 24, 72, 24}, .caption = "\xb5\xb9\xbc\xc6\xca\xb1", .greenBackground = true, .handles = Handles::Click},
+    {.name = "单选框_倒计时", .kind = Kind::Radio, .place = {0, 24, 72, 24}, .caption = "\xb5\xb9\xbc\xc6\xca\xb1", .greenBackground = true},
     // 单选框_指定时间 "指定时间"
-    {.name = "单选框_指定时间", .kind = Kind::Radio, .place = {0, 0, 72, 24}, .caption = "\xd6\xb8\xb6\xa8\xca\xb1\xbc\xe4", .font = Font::Song12, .greenBackground = true, .handles = Handles::Click},
+    {.name = "单选框_指定时间", .kind = Kind::Radio, .place = {0, 0, 72, 24}, .caption = "\xd6\xb8\xb6\xa8\xca\xb1\xbc\xe4", .font = Font::Song12, .greenBackground = true},
     // 时钟3
-    {.name = "时钟3", .kind = Kind::Timer, .place = {267, 33, 26, 26}, .parent = at(MainCtl::选择夹1), .page = 3, .handles = Handles::Tick},
+    {.name = "时钟3", .kind = Kind::Timer, .place = {267, 33, 26, 26}, .parent = at(MainCtl::选择夹1), .page = 3},
     // 按钮_定时保存 "定时保存"
-    {.name = "按钮_定时保存", .kind = Kind::Button, .place = {308, 65, 68, 18}, .caption = "\xb6\xa8\xca\xb1\xb1\xa3\xb4\xe6", .handles = Handles::Click},
+    {.name = "按钮_定时保存", .kind = Kind::Button, .place = {308, 65, 68, 18}, .caption = "\xb6\xa8\xca\xb1\xb1\xa3\xb4\xe6"},
     // 编辑框8
     {.name = "编辑框8", .kind = Kind::Edit, .place = {5, 49, 360, 56}, .parent = at(MainCtl::选择夹1), .page = 3, .border = Border::Sunken, .multiline = true},
     // 编辑框5 "00"
@@ -60,23 +60,23 @@ constexpr ControlDef kMainControls[] = {
     // 标签_闹钟提醒 "定时闹钟提醒时间："
     {.name = "标签_闹钟提醒", .kind = Kind::Label, .place = {11, 25, 112, 24}, .parent = at(MainCtl::选择夹1), .page = 3, .caption = "\xb6\xa8\xca\xb1\xc4\xd6\xd6\xd3\xcc\xe1\xd0\xd1\xca\xb1\xbc\xe4\xa3\xba"},
     // 按钮_进程名保存 "进程名保存"
-    {.name = "按钮_进程名保存", .kind = Kind::Button, .place = {270, 73, 80, 32}, .parent = at(MainCtl::选择夹1), .page = 2, .caption = "\xbd\xf8\xb3\xcc\xc3\xfb\xb1\xa3\xb4\xe6", .handles = Handles::Click},
+    {.name = "按钮_进程名保存", .kind = Kind::Button, .place = {270, 73, 80, 32}, .parent = at(MainCtl::选择夹1), .page = 2, .caption = "\xbd\xf8\xb3\xcc\xc3\xfb\xb1\xa3\xb4\xe6"},
     // 编辑框_进程编辑框
     {.name = "编辑框_进程编辑框", .kind = Kind::Edit, .place = {131, 30, 128, 20}, .parent = at(MainCtl::选择夹1), .page = 2, .border = Border::Sunken},
     // 标签_自定义 "自定义软件进程名："
     {.name = "标签_自定义", .kind = Kind::Label, .place = {11, 24, 112, 32}, .parent = at(MainCtl::选择夹1), .page = 2, .caption = "\xd7\xd4\xb6\xa8\xd2\xe5\xc8\xed\xbc\xfe\xbd\xf8\xb3\xcc\xc3\xfb\xa3\xba"},
     // 保存 "保存设置"
-    {.name = "保存", .kind = Kind::Button, .place = {197, 181, 80, 24}, .caption = "\xb1\xa3\xb4\xe6\xc9\xe8\xd6\xc3", .handles = Handles::Click},
+    {.name = "保存", .kind = Kind::Button, .place = {197, 181, 80, 24}, .caption = "\xb1\xa3\xb4\xe6\xc9\xe8\xd6\xc3"},
     // 应用 "开启自动关机"
-    {.name = "应用", .kind = Kind::Button, .place = {288, 181, 80, 24}, .caption = "\xbf\xaa\xc6\xf4\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa", .handles = Handles::Click},
+    {.name = "应用", .kind = Kind::Button, .place = {288, 181, 80, 24}, .caption = "\xbf\xaa\xc6\xf4\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa"},
     // 标签7
     {.name = "标签7", .kind = Kind::Label, .place = {8, 185, 160, 24}, .greenBackground = true},
     // 标签2
     {.name = "标签2", .kind = Kind::Label, .place = {102, 16, 256, 32}, .font = Font::Song16, .greenBackground = true},
     // 时钟1
-    {.name = "时钟1", .kind = Kind::Timer, .place = {160, 216, 32, 32}, .handles = Handles::Tick},
+    {.name = "时钟1", .kind = Kind::Timer, .place = {160, 216, 32, 32}},
     // 时钟2
-    {.name = "时钟2", .kind = Kind::Timer, .place = {128, 216, 32, 32}, .period = 1000, .handles = Handles::Tick},
+    {.name = "时钟2", .kind = Kind::Timer, .place = {128, 216, 32, 32}, .period = 1000},
     // 标签3 "在关闭计算机"
     {.name = "标签3", .kind = Kind::Label, .place = {153, 59, 72, 16}, .parent = at(MainCtl::选择夹1), .page = 1, .caption = "\xd4\xda\xb9\xd8\xb1\xd5\xbc\xc6\xcb\xe3\xbb\xfa"},
     // 编辑框4 "10"
@@ -114,11 +114,11 @@ constexpr ControlDef kMainControls[] = {
     // 选择夹1
     {.name = "选择夹1", .kind = Kind::Tab, .place = {5, 64, 371, 111}, .pages = kPages1},
     // 标签5 "热键呼出请按F9"
-    {.name = "标签5", .kind = Kind::Label, .place = {8, 216, 88, 24}, .caption = "\xc8\xc8\xbc\xfc\xba\xf4\xb3\xf6\xc7\xeb\xb0\xb4" "F9", .greenBackground = true, .handles = Handles::Feedback},
+    {.name = "标签5", .kind = Kind::Label, .place = {8, 216, 88, 24}, .caption = "\xc8\xc8\xbc\xfc\xba\xf4\xb3\xf6\xc7\xeb\xb0\xb4" "F9", .greenBackground = true},
     // 按钮_隐藏 "隐藏"
-    {.name = "按钮_隐藏", .kind = Kind::Button, .place = {197, 213, 80, 24}, .caption = "\xd2\xfe\xb2\xd8", .handles = Handles::Click},
+    {.name = "按钮_隐藏", .kind = Kind::Button, .place = {197, 213, 80, 24}, .caption = "\xd2\xfe\xb2\xd8"},
     // 按钮1 "退出"
-    {.name = "按钮1", .kind = Kind::Button, .place = {288, 213, 80, 24}, .caption = "\xcd\xcb\xb3\xf6", .handles = Handles::Click},
+    {.name = "按钮1", .kind = Kind::Button, .place = {288, 213, 80, 24}, .caption = "\xcd\xcb\xb3\xf6"},
 };
 constexpr ControlDef kWarningControls[] = {
     // 标签1
@@ -126,17 +126,17 @@ constexpr ControlDef kWarningControls[] = {
     // 标签2
     {.name = "标签2", .kind = Kind::Label, .place = {0, 48, 232, 32}, .greenBackground = true},
     // 按钮1 "立即关机"
-    {.name = "按钮1", .kind = Kind::Button, .place = {19, 88, 88, 24}, .caption = "\xc1\xa2\xbc\xb4\xb9\xd8\xbb\xfa", .handles = Handles::Click},
+    {.name = "按钮1", .kind = Kind::Button, .place = {19, 88, 88, 24}, .caption = "\xc1\xa2\xbc\xb4\xb9\xd8\xbb\xfa"},
     // 按钮2 "放弃关机"
-    {.name = "按钮2", .kind = Kind::Button, .place = {130, 88, 88, 24}, .caption = "\xb7\xc5\xc6\xfa\xb9\xd8\xbb\xfa", .handles = Handles::Click},
+    {.name = "按钮2", .kind = Kind::Button, .place = {130, 88, 88, 24}, .caption = "\xb7\xc5\xc6\xfa\xb9\xd8\xbb\xfa"},
     // 时钟1
-    {.name = "时钟1", .kind = Kind::Timer, .place = {136, 0, 40, 24}, .period = 1000, .handles = Handles::Tick},
+    {.name = "时钟1", .kind = Kind::Timer, .place = {136, 0, 40, 24}, .period = 1000},
 };
 constexpr ControlDef kAlarmControls[] = {
     // 标签1 "闹钟提醒事件："
     {.name = "标签1", .kind = Kind::Label, .place = {8, 8, 88, 32}, .caption = "\xc4\xd6\xd6\xd3\xcc\xe1\xd0\xd1\xca\xc2\xbc\xfe\xa3\xba", .greenBackground = true},
     // 按钮1 "退出"
-    {.name = "按钮1", .kind = Kind::Button, .place = {200, 8, 56, 24}, .caption = "\xcd\xcb\xb3\xf6", .handles = Handles::Click},
+    {.name = "按钮1", .kind = Kind::Button, .place = {200, 8, 56, 24}, .caption = "\xcd\xcb\xb3\xf6"},
     // 编辑框1
     {.name = "编辑框1", .kind = Kind::Edit, .place = {8, 46, 254, 122}, .border = Border::Sunken, .multiline = true},
 };

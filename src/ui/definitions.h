@@ -1,6 +1,6 @@
 // The three windows of the program, as data: every control with its kind, place, size, page,
-// initial values, look and the events it hands to the program. Read by the control model and
-// by every front end alike.
+// initial values and look. Read by the control model and by every front end alike; which
+// inputs the program takes from which control is the program's own table.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +14,6 @@ enum class Font : std::uint8_t { Default, Song12, Song16 }; // "宋体" 12 px; "
 enum class Border : std::uint8_t { None, Sunken, Thin };
 enum class WindowKind : std::uint8_t { Main, Warning, Alarm };
 enum class IconKind : std::uint8_t { Program, File }; // orange clock; pink clock
-
-namespace Handles {
-inline constexpr std::uint8_t Click = 1, Tick = 2, Feedback = 4;
-}
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -42,7 +38,6 @@ struct ControlDef {
     int spinLower = 0, spinUpper = 0;
     int period = 0;
     std::span<const std::string_view> pages{}; // tab captions, GBK
-    std::uint8_t handles = 0;
 };
 
 // Radio buttons exclude one another among those on the same page of the same container.

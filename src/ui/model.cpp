@@ -200,7 +200,7 @@ void Model::userClick(CtlRef ctl) {
     default:
         return;
     }
-    if (d.handles & Handles::Click) sink_.onClick(ctl);
+    if (sink_.handles(ctl, Input::Click)) sink_.input(InputEvent::on(Input::Click, ctl));
 }
 
 bool Model::acceptsChar(CtlRef edit, unsigned ch) const {
@@ -259,7 +259,7 @@ void Model::userMoved(WindowKind kind, int x, int y) {
 
 void Model::timerTick(CtlRef timer) {
     if (!alive(timer.window) || control(timer).period <= 0) return; // a tick already queued
-    if (defOf(timer).handles & Handles::Tick) sink_.onTick(timer);
+    if (sink_.handles(timer, Input::Tick)) sink_.input(InputEvent::on(Input::Tick, timer));
 }
 
 } // namespace kestrune::ui

@@ -11,6 +11,7 @@
 #include "text/text.h"
 #include "ui/definitions.h"
 #include "ui/frontend.h"
+#include "ui/input.h"
 
 namespace kestrune::ui {
 
@@ -35,17 +36,9 @@ struct WindowState {
     OsHandle trayIcon = 0;
 };
 
-class EventSink {
-  public:
-    virtual ~EventSink() = default;
-    virtual void onClick(CtlRef ctl) = 0;
-    virtual void onTick(CtlRef timer) = 0;
-    virtual void onPositionChanged(WindowKind kind) = 0;
-};
-
 class Model {
   public:
-    Model(Frontend& frontend, EventSink& sink) : frontend_(frontend), sink_(sink) {}
+    Model(Frontend& frontend, InputSink& sink) : frontend_(frontend), sink_(sink) {}
 
     Frontend& frontend() { return frontend_; }
 
@@ -95,7 +88,7 @@ class Model {
     void timerTick(CtlRef timer);
 
     // Raises the position-changed event (also right after a window's created handler).
-    void positionChanged(WindowKind kind) { sink_.onPositionChanged(kind); }
+    void positionChanged(WindowKind kind) { sink_.input({Input::PositionChanged, kind}); }
 
   private:
     void centre(WindowKind kind, bool raiseEvent);
@@ -104,7 +97,7 @@ class Model {
     static int centredOn(int screen, int size) { return (screen - size) / 2; }
 
     Frontend& frontend_;
-    EventSink& sink_;
+    InputSink& sink_;
     std::array<WindowState, kWindowKinds> windows_{};
 };
 

@@ -9,7 +9,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/program.h"
 #include "text/gbk.h"
 
 namespace kestrune::sim {
@@ -108,14 +107,14 @@ void SimPlatform::pump() {
     while (!posted_.empty()) {
         const ui::WindowKind kind = posted_.front();
         posted_.erase(posted_.begin());
-        if (program_) program_->destroyDelivered(kind);
+        if (sink_) sink_->input({ui::Input::Destroyed, kind});
     }
 }
 
 void SimPlatform::deliverTick(std::pair<int, int> timer) {
     ++ticksDelivered;
-    if (program_)
-        program_->model().timerTick(
+    if (model_)
+        model_->timerTick(
             ui::CtlRef(static_cast<ui::WindowKind>(timer.first), timer.second));
 }
 
@@ -355,10 +354,10 @@ bool SimPlatform::processAlive(std::uint32_t pid) const {
 OsHandle SimPlatform::findWindowByTitle(const Text& title) {
     calls.push_back("FindWindow " + title);
     // The program's own top-level windows are found like any other.
-    if (program_) {
+    if (model_) {
         for (int k = 0; k < ui::kWindowKinds; ++k) {
             const auto kind = static_cast<ui::WindowKind>(k);
-            if (program_->model().alive(kind) && program_->model().windowCaption(kind) == title)
+            if (model_->alive(kind) && model_->windowCaption(kind) == title)
                 return 0x10000 + static_cast<OsHandle>(selfPid);
         }
     }
@@ -461,7 +460,7 @@ void SimPlatform::setSessionEndBlockReason(ui::WindowKind kind, const char* reas
 }
 
 void SimPlatform::sendToLabel(ui::CtlRef label, std::intptr_t a, std::intptr_t b) {
-    if (program_) program_->labelFeedback(label, a, b);
+    if (sink_) sink_->input(ui::InputEvent::on(ui::Input::Feedback, label, a, b));
 }
 
 } // namespace kestrune::sim

@@ -13,9 +13,10 @@
 
 #include "platform/platform.h"
 #include "ui/frontend.h"
+#include "ui/input.h"
+#include "ui/model.h"
 
 namespace kestrune {
-class Program;
 }
 
 namespace kestrune::sim {
@@ -49,7 +50,10 @@ class SimPlatform : public Platform, public ui::Frontend {
     SimPlatform(const SimPlatform&) = delete;
     SimPlatform& operator=(const SimPlatform&) = delete;
 
-    void attach(Program* program) { program_ = program; }
+    void attach(ui::Model* model, ui::InputSink* sink) {
+        model_ = model;
+        sink_ = sink;
+    }
 
     // --- The clock ---
     void setLocalTime(int year, int month, int day, int hour, int minute, int second);
@@ -181,7 +185,8 @@ class SimPlatform : public Platform, public ui::Frontend {
     bool folderWritable(const Text& windowsPath) const;
     void deliverTick(std::pair<int, int> timer);
 
-    Program* program_ = nullptr;
+    ui::Model* model_ = nullptr;
+    ui::InputSink* sink_ = nullptr;
     std::filesystem::path root_;
     std::int64_t utcMs_ = 0;
     std::int64_t monoMs_ = 1'000'000;

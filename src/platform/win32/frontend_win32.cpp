@@ -25,7 +25,9 @@ HICON loadIcon(HINSTANCE instance, int id, int metricX, int metricY) {
 Win32Frontend::Win32Frontend(HINSTANCE instance) : instance_(instance) {}
 
 Win32Frontend::~Win32Frontend() {
-    program_ = nullptr; // the program may be gone already: nothing more reaches it
+    // The program may be gone already: nothing more reaches it.
+    model_ = nullptr;
+    sink_ = nullptr;
     for (std::size_t k = 0; k < windows_.size(); ++k)
         if (windows_[k].hwnd) destroyWindow(static_cast<ui::WindowKind>(k));
     if (owner_) DestroyWindow(owner_);
