@@ -111,7 +111,7 @@ void Program::holdAwakeWhileCounting() {
 }
 
 void Program::openWindow(WindowKind kind) {
-    ui::WindowState& w = model_.window(kind);
+    const ui::WindowState& w = model_.window(kind);
     if (w.alive && !w.pendingDestroy) {
         // Already open: brought forward, its created handler does not run again.
         if (model_.positionState(kind) == 2)
@@ -144,14 +144,11 @@ void Program::openWindow(WindowKind kind) {
 }
 
 void Program::destroyWindow(WindowKind kind) {
-    ui::WindowState& w = model_.window(kind);
-    if (!w.alive || w.pendingDestroy) return;
-    w.pendingDestroy = true;
-    model_.frontend().postDestroy(kind);
+    if (model_.markPendingDestroy(kind)) model_.frontend().postDestroy(kind);
 }
 
 void Program::destroyDelivered(WindowKind kind) {
-    ui::WindowState& w = model_.window(kind);
+    const ui::WindowState& w = model_.window(kind);
     if (!w.alive || !w.pendingDestroy) return; // already replaced by a new window
     ui::setTrayIcon(model_, kind, std::nullopt, "");
     sessionEndRefusal(kind, false);

@@ -46,13 +46,16 @@ class Model {
     // the native window, hidden and centred, and starts the timers with a period.
     bool create(WindowKind kind);
     void destroy(WindowKind kind);
-    WindowState& window(WindowKind kind) { return windows_[static_cast<std::size_t>(kind)]; }
+    // A destroy asked for and not yet delivered; false when the window is not alive.
+    bool markPendingDestroy(WindowKind kind);
+    // The state as it stands, to read; it changes only through the operations here.
     const WindowState& window(WindowKind kind) const {
         return windows_[static_cast<std::size_t>(kind)];
     }
     bool alive(WindowKind kind) const { return window(kind).alive; }
-    ControlState& control(CtlRef c) { return window(c.window).controls[c.index]; }
     const ControlState& control(CtlRef c) const { return window(c.window).controls[c.index]; }
+    // The notification-area icon the window now shows, or none.
+    void recordTrayIcon(WindowKind kind, OsHandle icon);
 
     // Properties.
     bool visible(WindowKind kind) const;
@@ -91,6 +94,8 @@ class Model {
     void positionChanged(WindowKind kind) { sink_.input({Input::PositionChanged, kind}); }
 
   private:
+    WindowState& windowState(WindowKind kind) { return windows_[static_cast<std::size_t>(kind)]; }
+    ControlState& controlState(CtlRef c) { return windowState(c.window).controls[c.index]; }
     void centre(WindowKind kind, bool raiseEvent);
     int centredX(const WindowDef& def) { return centredOn(frontend_.screenWidth(), def.width); }
     int centredY(const WindowDef& def) { return centredOn(frontend_.screenHeight(), def.height); }
