@@ -190,6 +190,17 @@ void Model::setSpinUpper(CtlRef edit, int value) {
     frontend_.controlChanged(edit, Prop::SpinRange);
 }
 
+std::optional<CtlRef> Model::radioArrowTarget(CtlRef from, bool forward) const {
+    const auto [first, last] = radioRun(windowDef(from.window).controls, from.index);
+    const int count = last - first + 1;
+    for (int step = 1; step < count; ++step) {
+        const int offset = forward ? step : count - step;
+        const CtlRef to(from.window, first + (from.index - first + offset) % count);
+        if (visible(to)) return to;
+    }
+    return std::nullopt;
+}
+
 void Model::userClick(CtlRef ctl) {
     if (!alive(ctl.window)) return;
     const ControlDef& d = defOf(ctl);

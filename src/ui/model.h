@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "text/text.h"
@@ -81,6 +82,9 @@ class Model {
 
     // Built-in behaviour on user input, called by the front end.
     void userClick(CtlRef ctl);                       // buttons, radio buttons, check boxes
+    // Where an arrow key moves from a radio button: the next one of its run that is shown,
+    // round the run; nothing when no other is shown. The front end focuses it and clicks it.
+    std::optional<CtlRef> radioArrowTarget(CtlRef from, bool forward) const;
     bool acceptsChar(CtlRef edit, unsigned ch) const; // the digits-only typing filter
     void userEdited(CtlRef edit, Text value);         // the native box's content changed
     void userSpin(CtlRef edit, bool up);

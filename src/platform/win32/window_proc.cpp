@@ -409,19 +409,14 @@ LRESULT Win32Frontend::radioProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void
     return callOriginal(hwnd, msg, wp, lp);
 }
 
-// The run is the unbroken sequence of radio buttons of one container in the definitions.
+// The model decides where the arrow goes; focusing first keeps the focus's own click from
+// counting as the user's.
 void Win32Frontend::radioArrow(ui::CtlRef from, bool forward) {
-    const auto [first, last] = ui::radioRun(ui::windowDef(from.window).controls, from.index);
-    const int count = last - first + 1;
-    for (int step = 1; step < count; ++step) {
-        const int offset = forward ? step : count - step;
-        const ui::CtlRef to(from.window, first + (from.index - first + offset) % count);
-        HWND h = controlHandle(to);
-        if (!h || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
-        SetFocus(h);
-        model_->userClick(to);
-        return;
-    }
+    const auto to = model_->radioArrowTarget(from, forward);
+    HWND h = to ? controlHandle(*to) : nullptr;
+    if (!h) return;
+    SetFocus(h);
+    model_->userClick(*to);
 }
 
 LRESULT Win32Frontend::labelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void* data) {
