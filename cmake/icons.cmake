@@ -51,7 +51,7 @@ const unsigned char kTrayIconImage[@TRAY_ICON_SIZE@] = {
 };
 } // namespace kestrune::ui
 ]])
-  target_sources(kestrune_core PRIVATE "${KESTRUNE_GENERATED_DIR}/tray_icon.cpp")
+  target_sources(kestrune_ui PRIVATE "${KESTRUNE_GENERATED_DIR}/tray_icon.cpp")
 
   # Where the tests find the committed icons on disk.
   file(CONFIGURE OUTPUT "${KESTRUNE_GENERATED_DIR}/icon_files.h" @ONLY CONTENT [[

@@ -9,7 +9,8 @@ list(FILTER KESTRUNE_WIN32_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(kestrune_win32 STATIC ${KESTRUNE_WIN32_SOURCES})
 # Only DLLs that Windows protects as known DLLs are imported; the common controls and the theme
 # library are loaded from the system folder at run time (src/platform/win32/system_dlls.h).
-target_link_libraries(kestrune_win32 PUBLIC kestrune_core user32 gdi32 advapi32 kernel32)
+target_link_libraries(kestrune_win32 PUBLIC kestrune_app user32 gdi32 advapi32 kernel32)
+kestrune_layer_includes(kestrune_win32 platform/win32 USES ui platform text)
 target_compile_definitions(kestrune_win32 PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
   _WIN32_WINNT=0x0601 WINVER=0x0601)
 

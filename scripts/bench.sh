@@ -79,20 +79,31 @@ x86_64-w64-mingw32-windres "$root/bench/baseline_styles.rc" -O coff -o "$bin/bas
 console=()
 for f in "${link[@]}"; do [[ $f == -mwindows ]] || console+=("$f"); done
 "${console[@]}" "${cflags[@]}" "$root/bench/bench_driver.cpp" -o "$bin/bench_driver.exe" -lpsapi
+# The core's libraries in build folder $1, one per folder of src/; the program frame and its
+# handlers use one another, so they are linked as a group.
+core_libs() {
+    printf '%s\n' -Wl,--start-group
+    for lib in app settings schedule warning reminders ui platform text; do
+        printf '%s\n' "$1/libkestrune_$lib.a"
+    done
+    printf '%s\n' -Wl,--end-group
+}
+mapfile -t mingw_core < <(core_libs "$mingw")
 # A save of the settings, through the program's own Win32 platform and settings code.
 "${console[@]}" "${cflags[@]}" -I"$root/src" "$root/bench/save_time.cpp" \
-    "$mingw/libkestrune_win32.a" "$mingw/libkestrune_core.a" -ladvapi32 -o "$bin/save_time.exe"
+    "$mingw/libkestrune_win32.a" "${mingw_core[@]}" -ladvapi32 -o "$bin/save_time.exe"
 
 # The core natively, for callgrind and the timing tests, in the release configuration too.
 kst_log "building the core natively"
 native="$work/native"
 cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_TESTS=OFF >>"$log"
 cmake --build "$native" -j"$jobs" --target kestrune_sim >>"$log"
+mapfile -t native_core < <(core_libs "$native")
 native_flags=(-std=c++20 -O3 -DNDEBUG -I"$root/src" -I"$native/generated")
 g++ "${native_flags[@]}" "$root/bench/core_cost.cpp" "$native/libkestrune_sim.a" \
-    "$native/libkestrune_core.a" -o "$bin/core_cost"
+    "${native_core[@]}" -o "$bin/core_cost"
 g++ "${native_flags[@]}" -I"$root/tests" "$root/tests/timing_test.cpp" "$root"/tests/support/*.cpp \
-    "$native/libkestrune_sim.a" "$native/libkestrune_core.a" -lgtest -lgtest_main -pthread \
+    "$native/libkestrune_sim.a" "${native_core[@]}" -lgtest -lgtest_main -pthread \
     -o "$bin/timing_test"
 
 # ---- the machine ---------------------------------------------------------------------------

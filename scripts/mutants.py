@@ -30,8 +30,10 @@ MUTANTS = [
       ("        p.platform().monotonicMs() + static_cast<std::int64_t>(v.remainingSeconds) * 1000;",
        "        static_cast<std::int64_t>(currentDateTime(p.platform()) * 864e5) +"
        " static_cast<std::int64_t>(v.remainingSeconds) * 1000;")]),
-    ("Saturday on the wrong weekday box", "src/schedule/schedule.cpp",
-     [("MainCtl::选择框5, MainCtl::选择框6};", "MainCtl::选择框5, MainCtl::选择框7};")]),
+    ("Saturday on the wrong weekday box", "src/settings/settings.h",
+     [("    return kWeekdayBoxes[static_cast<std::size_t>((weekday + 5) % 7)].box;",
+       "    return weekday == 7 ? MainCtl::选择框7\n"
+       "                        : kWeekdayBoxes[static_cast<std::size_t>((weekday + 5) % 7)].box;")]),
     ("once-a-day record ignoring the set time", "src/schedule/schedule.cpp",
      [("if (v.weeklyFired != firing) {",
        "if (!v.weeklyFired || v.weeklyFired->day != firing.day) {")]),
@@ -66,7 +68,7 @@ MUTANTS = [
     ("end rule counting visible windows", "src/app/program.cpp",
      [("        if (model_.alive(static_cast<WindowKind>(k))) return;",
        "        if (model_.visible(static_cast<WindowKind>(k))) return;")]),
-    ("Wednesday named as Friday", "src/ui/clock_line.cpp",
+    ("Wednesday named as Friday", "src/app/clock_line.cpp",
      [('"\\xd0\\xc7\\xc6\\xda\\xc8\\xfd", // 星期三', '"\\xd0\\xc7\\xc6\\xda\\xce\\xe5", // 星期三')]),
     ("'+' through the typing filter", "src/ui/model.cpp",
      [("return (ch >= '0' && ch <= '9') || ch == '-';",

@@ -133,6 +133,43 @@ TEST_F(Model, RadioButtonsExcludeOnlyWithinTheirContainer) {
     EXPECT_FALSE(s.checked("单选框3"));
 }
 
+// The arrow keys walk a radio button's run (单选框3, 单选框1, 单选框2 on the action page, in
+// that order; the two mode buttons on the window), round it, past buttons not shown.
+TEST_F(Model, RadioArrowsGoToTheNextShownButtonOfTheRunRoundIt) {
+    struct Case {
+        int page;           // of 选择夹1
+        const char* hidden; // a button hidden first, or null
+        const char* from;
+        bool forward;
+        const char* to; // null: nowhere
+    } cases[] = {
+        {1, nullptr, "单选框1", true, "单选框2"},
+        {1, nullptr, "单选框2", true, "单选框3"},
+        {1, nullptr, "单选框3", false, "单选框2"},
+        {1, nullptr, "单选框1", false, "单选框3"},
+        {1, "单选框2", "单选框1", true, "单选框3"},
+        {1, "单选框3", "单选框1", false, "单选框2"},
+        {0, nullptr, "单选框1", true, nullptr}, // their page is not showing
+        {0, nullptr, "单选框_倒计时", true, "单选框_指定时间"},
+        {0, nullptr, "单选框_指定时间", true, "单选框_倒计时"},
+        {0, nullptr, "单选框_指定时间", false, "单选框_倒计时"},
+    };
+    for (const Case& c : cases) {
+        sim::Scenario t;
+        ASSERT_TRUE(t.start());
+        t.selectPage("选择夹1", c.page);
+        if (c.hidden) t.model().setVisible(t.ctl(c.hidden), false);
+        const auto to = t.model().radioArrowTarget(t.ctl(c.from), c.forward);
+        const std::string at = std::string(c.from) + (c.forward ? " forward" : " back");
+        if (!c.to) {
+            EXPECT_FALSE(to.has_value()) << at;
+            continue;
+        }
+        ASSERT_TRUE(to.has_value()) << at;
+        EXPECT_EQ(to->index, t.ctl(c.to).index) << at << " reaches " << to->index;
+    }
+}
+
 TEST_F(Model, CheckBoxesToggleOnClick) {
     s.click("选择框3");
     EXPECT_TRUE(s.checked("选择框3"));

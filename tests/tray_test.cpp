@@ -78,17 +78,17 @@ TEST_F(Tray, NoIconMeansRemoval) {
     s.closeBox(kMain);
     ASSERT_TRUE(s.trayShown());
     s.windows().iconCreationFails = true;
-    ui::setTrayIcon(s.program(), kMain, ui::trayIconImage(), "x");
+    ui::setTrayIcon(s.model(), kMain, ui::trayIconImage(), "x");
     EXPECT_FALSE(s.trayShown());
     // Both widths were tried before giving up.
     EXPECT_EQ(s.windows().iconRequests.size(), 3u);
 }
 
 TEST_F(Tray, ALongTipIsCutTo62BytesAtACharacterBoundary) {
-    ui::setTrayIcon(s.program(), kMain, ui::trayIconImage(), std::string(70, 'a'));
+    ui::setTrayIcon(s.model(), kMain, ui::trayIconImage(), std::string(70, 'a'));
     EXPECT_EQ(s.trayTip(), std::string(62, 'a'));
     const std::string tip = std::string(61, 'a') + gbk("软件");
-    ui::setTrayIcon(s.program(), kMain, ui::trayIconImage(), tip);
+    ui::setTrayIcon(s.model(), kMain, ui::trayIconImage(), tip);
     EXPECT_EQ(s.trayTip(), std::string(61, 'a'));
 }
 

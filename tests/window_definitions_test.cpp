@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "support/gbk.h"
 #include "ui/definitions.h"
 
@@ -21,8 +22,14 @@ struct Spin {
 };
 constexpr Spin to23{true, 0, 23}, to59{true, 0, 59};
 
-constexpr std::uint8_t kClick = Handles::Click, kTick = Handles::Tick,
-                       kFeedback = Handles::Feedback;
+// The inputs a control hands to the program, as bits.
+constexpr std::uint8_t kClick = 1, kTick = 2, kFeedback = 4;
+
+std::uint8_t handledInputs(CtlRef ctl) {
+    return static_cast<std::uint8_t>((handledBy(ctl, Input::Click) ? kClick : 0) |
+                                     (handledBy(ctl, Input::Tick) ? kTick : 0) |
+                                     (handledBy(ctl, Input::Feedback) ? kFeedback : 0));
+}
 
 // Radio groups follow the container (window, or tab control and page), so `tab` and `page`
 // also fix which buttons exclude one another.
@@ -197,7 +204,8 @@ TEST(WindowDefinitions, MatchTheDocumentedLayoutFieldByField) {
             EXPECT_EQ(c.period, d.period) << at << "timer period";
             EXPECT_EQ(std::vector<std::string>(c.pages.begin(), c.pages.end()), pages)
                 << at << "page captions";
-            EXPECT_EQ(asInt(c.handles), asInt(d.on)) << at << "events handled";
+            EXPECT_EQ(asInt(handledInputs(CtlRef(want.kind, index))), asInt(d.on))
+                << at << "events handled";
         }
     }
 }

@@ -1,8 +1,12 @@
 #include "app/program.h"
 
-#include "app/handlers.h"
+#include "app/clock_line.h"
+#include "app/main_window.h"
+#include "reminders/reminders.h"
+#include "schedule/schedule.h"
 #include "settings/settings.h"
 #include "ui/tray.h"
+#include "warning/warning_window.h"
 
 namespace kestrune {
 namespace {
@@ -11,6 +15,46 @@ namespace {
 constexpr const char* kSessionEndBlockReason =
     "Kestrune\xc8\xed\xbc\xfe\xd5\xfd\xd4\xda\xd4\xcb\xd0\xd0\xa3\xac\xc7\xeb\xcf\xc8"
     "\xcd\xcb\xb3\xf6"; // Kestrune软件正在运行，请先退出
+
+template <void (*Handler)(Program&)>
+void plain(Program& p, const ui::InputEvent&) {
+    Handler(p);
+}
+template <WindowKind Kind>
+void closeWindow(Program& p, const ui::InputEvent&) {
+    p.destroyWindow(Kind);
+}
+void feedback(Program& p, const ui::InputEvent& e) {
+    mainFeedback(p, e.argument, e.second);
+}
+
+// Which handler takes which input on which control: the program's whole wiring to the
+// windows' controls. A control not named here hands the program nothing.
+struct Binding {
+    CtlRef ctl;
+    ui::Input input;
+    void (*handler)(Program&, const ui::InputEvent&);
+};
+using enum ui::Input;
+const Binding kBindings[] = {
+    {MainCtl::单选框_指定时间, Click, plain<timeOfDayModeClicked>},
+    {MainCtl::单选框_倒计时, Click, plain<countdownModeClicked>},
+    {MainCtl::确定按钮, Click, plain<startCountdown>},
+    {MainCtl::应用, Click, plain<weeklySwitch>},
+    {MainCtl::保存, Click, plain<saveSettings>},
+    {MainCtl::按钮_定时保存, Click, plain<armAlarm>},
+    {MainCtl::按钮_进程名保存, Click, plain<saveProcessName>},
+    {MainCtl::按钮_隐藏, Click, plain<hideClicked>},
+    {MainCtl::按钮1, Click, closeWindow<WindowKind::Main>},
+    {MainCtl::时钟1, Tick, plain<shutdownTick>},
+    {MainCtl::时钟2, Tick, plain<refreshClockLine>},
+    {MainCtl::时钟3, Tick, plain<alarmTick>},
+    {MainCtl::标签5, Feedback, feedback},
+    {WarningCtl::按钮1, Click, plain<powerOffNowClicked>},
+    {WarningCtl::按钮2, Click, plain<giveUpClicked>},
+    {WarningCtl::时钟1, Tick, plain<warningTick>},
+    {AlarmCtl::按钮1, Click, closeWindow<WindowKind::Alarm>},
+};
 
 } // namespace
 
@@ -67,7 +111,7 @@ void Program::holdAwakeWhileCounting() {
 }
 
 void Program::openWindow(WindowKind kind) {
-    ui::WindowState& w = model_.window(kind);
+    const ui::WindowState& w = model_.window(kind);
     if (w.alive && !w.pendingDestroy) {
         // Already open: brought forward, its created handler does not run again.
         if (model_.positionState(kind) == 2)
@@ -77,7 +121,7 @@ void Program::openWindow(WindowKind kind) {
         return;
     }
     if (w.alive) {
-        ui::setTrayIcon(*this, kind, std::nullopt, "");
+        ui::setTrayIcon(model_, kind, std::nullopt, "");
         sessionEndRefusal(kind, false);
         model_.destroy(kind);
     }
@@ -100,16 +144,13 @@ void Program::openWindow(WindowKind kind) {
 }
 
 void Program::destroyWindow(WindowKind kind) {
-    ui::WindowState& w = model_.window(kind);
-    if (!w.alive || w.pendingDestroy) return;
-    w.pendingDestroy = true;
-    model_.frontend().postDestroy(kind);
+    if (model_.markPendingDestroy(kind)) model_.frontend().postDestroy(kind);
 }
 
 void Program::destroyDelivered(WindowKind kind) {
-    ui::WindowState& w = model_.window(kind);
+    const ui::WindowState& w = model_.window(kind);
     if (!w.alive || !w.pendingDestroy) return; // already replaced by a new window
-    ui::setTrayIcon(*this, kind, std::nullopt, "");
+    ui::setTrayIcon(model_, kind, std::nullopt, "");
     sessionEndRefusal(kind, false);
     model_.destroy(kind);
     holdAwakeWhileCounting();
@@ -131,7 +172,7 @@ void Program::closeRequest(WindowKind kind) {
         mainCanClose(*this); // answers false: the window only hides
         return;
     }
-    ui::setTrayIcon(*this, kind, std::nullopt, "");
+    ui::setTrayIcon(model_, kind, std::nullopt, "");
     model_.destroy(kind);
     holdAwakeWhileCounting();
     endRule();
@@ -153,23 +194,8 @@ bool Program::sessionEndQuery() {
     return mainCanClose(*this);
 }
 
-void Program::trayMouse(WindowKind kind, unsigned mouseMessage) {
-    int argument = 0;
-    switch (mouseMessage) {
-    case 0x0202:
-        argument = 1;
-        break; // WM_LBUTTONUP
-    case 0x0203:
-        argument = 2;
-        break;   // WM_LBUTTONDBLCLK
-    case 0x0205: // WM_RBUTTONUP
-    case 0x007B:
-        argument = 3;
-        break; // WM_CONTEXTMENU
-    default:
-        return;
-    }
-    if (kind == WindowKind::Main && model_.alive(kind)) mainTrayEvent(*this, argument);
+void Program::trayClick(WindowKind kind, ui::TrayClick click) {
+    if (kind == WindowKind::Main && model_.alive(kind)) mainTrayEvent(*this, static_cast<int>(click));
 }
 
 void Program::hotkeyMessage(std::intptr_t id) {
@@ -181,70 +207,58 @@ void Program::anotherStart() {
 }
 
 void Program::labelFeedback(CtlRef label, std::intptr_t a, std::intptr_t b) {
-    if (label == CtlRef(MainCtl::标签5) && model_.alive(WindowKind::Main))
-        mainFeedback(*this, a, b);
+    if (model_.alive(label.window)) dispatch(ui::InputEvent::on(ui::Input::Feedback, label, a, b));
 }
 
-void Program::onClick(CtlRef ctl) {
-    switch (ctl.window) {
-    case WindowKind::Main:
-        switch (static_cast<MainCtl>(ctl.index)) {
-        case MainCtl::单选框_指定时间:
-            timeOfDayModeClicked(*this);
-            break;
-        case MainCtl::单选框_倒计时:
-            countdownModeClicked(*this);
-            break;
-        case MainCtl::确定按钮:
-            startCountdown(*this);
-            break;
-        case MainCtl::应用:
-            weeklySwitch(*this);
-            break;
-        case MainCtl::保存:
-            saveSettings(*this);
-            break;
-        case MainCtl::按钮_定时保存:
-            armAlarm(*this);
-            break;
-        case MainCtl::按钮_进程名保存:
-            saveProcessName(*this);
-            break;
-        case MainCtl::按钮_隐藏:
-            hideClicked(*this);
-            break;
-        case MainCtl::按钮1:
-            destroyWindow(WindowKind::Main);
-            break;
-        default:
-            break;
-        }
+void Program::dispatch(const ui::InputEvent& e) {
+    for (const Binding& b : kBindings)
+        if (b.ctl == e.ctl() && b.input == e.kind) b.handler(*this, e);
+}
+
+bool handledBy(CtlRef ctl, ui::Input kind) {
+    for (const Binding& b : kBindings)
+        if (b.ctl == ctl && b.input == kind) return true;
+    return false;
+}
+
+bool Program::input(const ui::InputEvent& e) {
+    using ui::Input;
+    bool answer = true;
+    switch (e.kind) {
+    case Input::Click:
+    case Input::Tick:
+        dispatch(e);
+        holdAwakeWhileCounting();
         break;
-    case WindowKind::Warning:
-        if (ctl == CtlRef(WarningCtl::按钮1)) powerOffNowClicked(*this);
-        if (ctl == CtlRef(WarningCtl::按钮2)) giveUpClicked(*this);
+    case Input::Feedback:
+        labelFeedback(e.ctl(), e.argument, e.second);
         break;
-    case WindowKind::Alarm:
-        if (ctl == CtlRef(AlarmCtl::按钮1)) destroyWindow(WindowKind::Alarm);
+    case Input::PositionChanged:
+        if (e.window == WindowKind::Main) mainPositionChanged(*this);
+        break;
+    case Input::CloseRequest:
+        closeRequest(e.window);
+        break;
+    case Input::Esc:
+        escPressed(e.window);
+        break;
+    case Input::TrayClick:
+        trayClick(e.window, static_cast<ui::TrayClick>(e.argument));
+        break;
+    case Input::Hotkey:
+        hotkeyMessage(e.argument);
+        break;
+    case Input::SessionEnd:
+        answer = sessionEndQuery();
+        break;
+    case Input::Destroyed:
+        destroyDelivered(e.window);
+        break;
+    case Input::AnotherStart:
+        anotherStart();
         break;
     }
-    holdAwakeWhileCounting();
-}
-
-void Program::onTick(CtlRef timer) {
-    if (timer == CtlRef(MainCtl::时钟1))
-        shutdownTick(*this);
-    else if (timer == CtlRef(MainCtl::时钟2))
-        refreshClockLine(*this);
-    else if (timer == CtlRef(MainCtl::时钟3))
-        alarmTick(*this);
-    else if (timer == CtlRef(WarningCtl::时钟1))
-        warningTick(*this);
-    holdAwakeWhileCounting();
-}
-
-void Program::onPositionChanged(WindowKind kind) {
-    if (kind == WindowKind::Main) mainPositionChanged(*this);
+    return answer;
 }
 
 } // namespace kestrune

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "ui/definitions.h"
 #include "ui/hotkey.h"
+#include "ui/input.h"
 #include "ui/model.h"
 
 namespace kestrune {
@@ -53,7 +54,10 @@ struct ProgramVariables {
     std::optional<WeeklyFiring> weeklyFired;
 };
 
-class Program : public ui::EventSink {
+// Whether a handler of the program takes the input on the control.
+bool handledBy(CtlRef ctl, ui::Input kind);
+
+class Program : public ui::InputSink {
   public:
     Program(Platform& platform, ui::Frontend& frontend);
 
@@ -70,20 +74,20 @@ class Program : public ui::EventSink {
     void openWindow(WindowKind kind);
     void destroyWindow(WindowKind kind); // deferred until the running handler has returned
 
-    // Events from the front end.
+    // Input from the front ends and the model, each kind to the handler the program's table
+    // binds it to.
+    bool input(const ui::InputEvent& event) override;
+    bool handles(CtlRef ctl, ui::Input kind) const override { return handledBy(ctl, kind); }
+
+    // The inputs' handlers.
     void closeRequest(WindowKind kind); // close box, Alt+F4, system menu, Esc
     void escPressed(WindowKind kind);
     bool sessionEndQuery(); // true lets the session end
     void destroyDelivered(WindowKind kind);
-    void trayMouse(WindowKind kind, unsigned mouseMessage);
+    void trayClick(WindowKind kind, ui::TrayClick click);
     void hotkeyMessage(std::intptr_t id);
     void anotherStart(); // the program was started again while this copy runs
     void labelFeedback(CtlRef label, std::intptr_t a, std::intptr_t b);
-
-    // EventSink.
-    void onClick(CtlRef ctl) override;
-    void onTick(CtlRef timer) override;
-    void onPositionChanged(WindowKind kind) override;
 
     Platform& platform() { return platform_; }
     ui::Model& model() { return model_; }
@@ -93,6 +97,7 @@ class Program : public ui::EventSink {
     Text dirWithBackslash() const { return dirWithBackslashOf(runDirectory_); }
 
   private:
+    void dispatch(const ui::InputEvent& event); // to the handlers bound to the event's control
     void endRule();
     // Keeps the computer from sleeping on idle exactly while something counts down to an
     // action: an armed countdown or a counting warning. Run after every event.

@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "schedule/schedule.h"
+
 #include "app/clock.h"
-#include "app/handlers.h"
 #include "settings/settings.h"
 
 namespace kestrune {
@@ -15,20 +16,12 @@ constexpr std::string_view kSwitchOn =
 constexpr std::string_view kSwitchOff =
     "\xbf\xaa\xc6\xf4\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa"; // 开启自动关机
 constexpr std::string_view kNoEvent = "\xce\xde\xb9\xd8\xbb\xfa\xca\xc2\xbc\xfe"; // 无关机事件
-constexpr std::string_view kSwitchSection = "\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa";   // 自动关机
-constexpr std::string_view kSwitchKey = "\xbf\xaa\xc6\xf4";                       // 开启
-
-// The weekday boxes by weekday number (1 = Sunday ... 7 = Saturday).
-constexpr MainCtl kDayBox[8] = {MainCtl::选择框7, MainCtl::选择框7, MainCtl::选择框1,
-                                MainCtl::选择框2, MainCtl::选择框3, MainCtl::选择框4,
-                                MainCtl::选择框5, MainCtl::选择框6};
-
 bool weeklySwitchOn(Program& p) {
     return sameText(p.model().caption(MainCtl::应用), kSwitchOn) == 0;
 }
 
 bool dayTicked(Program& p, int weekday) {
-    return weekday >= 1 && weekday <= 7 && p.model().checked(kDayBox[weekday]);
+    return weekday >= 1 && weekday <= 7 && p.model().checked(weekdayBox(weekday));
 }
 
 // Whole days since the epoch of the date-time scale: the calendar day of a firing.

@@ -2,40 +2,17 @@
 #include <array>
 #include <vector>
 
-#include "app/handlers.h"
 #include "settings/settings.h"
 
 namespace kestrune {
 namespace {
 
-constexpr std::string_view kDays = "\xb9\xd8\xbb\xfa\xc1\xd0\xb1\xed";      // 关机列表
-constexpr std::string_view kTime = "\xb9\xd8\xbb\xfa\xca\xb1\xbc\xe4";      // 关机时间
-constexpr std::string_view kLead = "\xcc\xe1\xd0\xd1\xca\xb1\xbc\xe4";      // 提醒时间
-constexpr std::string_view kAction = "\xb9\xd8\xbb\xfa\xb2\xd9\xd7\xf7";    // 关机操作
-constexpr std::string_view kHourKey = "\xd0\xa1\xca\xb1";                   // 小时
-constexpr std::string_view kMinuteKey = "\xb7\xd6\xd6\xd3";                 // 分钟
-constexpr std::string_view kSecondKey = "\xc3\xeb";                         // 秒
-constexpr std::string_view kActionKey = "\xb9\xd8\xbb\xfa\xb7\xbd\xca\xbd"; // 关机方式
 constexpr std::string_view kBadTime =
     "\xca\xb1\xbc\xe4\xca\xe4\xc8\xeb\xb8\xf1\xca\xbd\xb2\xbb\xd5\xfd\xc8\xb7\xa3\xac\xc7\xeb\xd6"
     "\xd8\xd0\xc2\xca\xe4\xc8\xeb"; // 时间输入格式不正确，请重新输入
 constexpr std::string_view kInfo = "\xd0\xc5\xcf\xa2\xa3\xba"; // 信息：
 constexpr std::string_view kSaveFailed = "\xc9\xe8\xd6\xc3\xce\xb4\xc4\xdc\xb1\xa3\xb4\xe6\xb5\xbd"
                                          "\xce\xc4\xbc\xfe\xa3\xba"; // 设置未能保存到文件：
-
-struct Day {
-    std::string_view key;
-    MainCtl box;
-};
-constexpr std::array<Day, 7> kDayKeys = {{
-    {"\xd0\xc7\xc6\xda\xd2\xbb", MainCtl::选择框1}, // 星期一
-    {"\xd0\xc7\xc6\xda\xb6\xfe", MainCtl::选择框2}, // 星期二
-    {"\xd0\xc7\xc6\xda\xc8\xfd", MainCtl::选择框3}, // 星期三
-    {"\xd0\xc7\xc6\xda\xcb\xc4", MainCtl::选择框4}, // 星期四
-    {"\xd0\xc7\xc6\xda\xce\xe5", MainCtl::选择框5}, // 星期五
-    {"\xd0\xc7\xc6\xda\xc1\xf9", MainCtl::选择框6}, // 星期六
-    {"\xd0\xc7\xc6\xda\xc8\xd5", MainCtl::选择框7}, // 星期日
-}};
 
 // The action radio buttons by code; a load checks one and unchecks the other two in order.
 struct Action {
@@ -65,14 +42,14 @@ bool settingsFileExists(Program& p) {
 void loadSettings(Program& p) {
     ui::Model& m = p.model();
     p.vars().settingsDir = p.dirWithBackslash();
-    for (const Day& d : kDayKeys)
-        if (sameText(read(p, kDays, d.key, "N"), "Y") == 0) m.setChecked(d.box, 1);
-    m.setText(MainCtl::编辑框1, read(p, kTime, kHourKey, "00"));
-    m.setText(MainCtl::编辑框2, read(p, kTime, kMinuteKey, "00"));
-    m.setText(MainCtl::编辑框3, read(p, kTime, kSecondKey, "00"));
-    m.setText(MainCtl::编辑框4, read(p, kLead, kSecondKey, "30"));
+    for (const WeekdayBox& d : kWeekdayBoxes)
+        if (sameText(read(p, kDaysSection, d.key, "N"), "Y") == 0) m.setChecked(d.box, 1);
+    m.setText(MainCtl::编辑框1, read(p, kTimeSection, kHourKey, "00"));
+    m.setText(MainCtl::编辑框2, read(p, kTimeSection, kMinuteKey, "00"));
+    m.setText(MainCtl::编辑框3, read(p, kTimeSection, kSecondKey, "00"));
+    m.setText(MainCtl::编辑框4, read(p, kLeadSection, kSecondKey, "30"));
     for (const Action& a : kActions) {
-        if (sameText(read(p, kAction, kActionKey, ""), a.code) == 0) {
+        if (sameText(read(p, kActionSection, kActionKey, ""), a.code) == 0) {
             m.setChecked(a.on, 1);
             m.setChecked(a.off1, 0);
             m.setChecked(a.off2, 0);
@@ -86,23 +63,23 @@ void saveSettings(Program& p) {
     // once: a save is all or nothing, and the file comes out byte for byte as a write per key
     // made it.
     std::vector<SettingWrite> writes;
-    for (const Day& d : kDayKeys)
-        writes.push_back({kDays, d.key, m.checked(d.box) ? "Y" : "N"});
+    for (const WeekdayBox& d : kWeekdayBoxes)
+        writes.push_back({kDaysSection, d.key, m.checked(d.box) ? "Y" : "N"});
     // Written in the order 1, 2, 3, each when its button is checked.
     for (const Action& a : kActions)
-        if (m.checked(a.on)) writes.push_back({kAction, kActionKey, Text(a.code)});
+        if (m.checked(a.on)) writes.push_back({kActionSection, kActionKey, Text(a.code)});
     const std::int32_t hour = textToInt(m.text(MainCtl::编辑框1));
     const std::int32_t minute = textToInt(m.text(MainCtl::编辑框2));
     const std::int32_t second = textToInt(m.text(MainCtl::编辑框3));
     if (hour < 0 || hour > 23 || minute > 59 || minute < 0 || second > 59 || second < 0) {
         p.platform().messageBox(Text(kBadTime), Text(kInfo));
     } else {
-        writes.push_back({kTime, kHourKey, intText(hour)});
-        writes.push_back({kTime, kMinuteKey, intText(minute)});
-        writes.push_back({kTime, kSecondKey, intText(second)});
+        writes.push_back({kTimeSection, kHourKey, intText(hour)});
+        writes.push_back({kTimeSection, kMinuteKey, intText(minute)});
+        writes.push_back({kTimeSection, kSecondKey, intText(second)});
     }
     // The box may have gone with the window while the message box was shown.
-    if (m.alive(WindowKind::Main)) writes.push_back({kLead, kSecondKey, m.text(MainCtl::编辑框4)});
+    if (m.alive(WindowKind::Main)) writes.push_back({kLeadSection, kSecondKey, m.text(MainCtl::编辑框4)});
     // The user asked for this save: a failure is told, so the user does not go on believing the
     // warning will act as the page shows.
     const Text path = settingsPath(p);

@@ -1,6 +1,6 @@
 // The three windows of the program, as data: every control with its kind, place, size, page,
-// initial values, look and the events it hands to the program. Read by the control model and
-// by every front end alike.
+// initial values and look. Read by the control model and by every front end alike; which
+// inputs the program takes from which control is the program's own table.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +14,6 @@ enum class Font : std::uint8_t { Default, Song12, Song16 }; // "宋体" 12 px; "
 enum class Border : std::uint8_t { None, Sunken, Thin };
 enum class WindowKind : std::uint8_t { Main, Warning, Alarm };
 enum class IconKind : std::uint8_t { Program, File }; // orange clock; pink clock
-
-namespace Handles {
-inline constexpr std::uint8_t Click = 1, Tick = 2, Feedback = 4;
-}
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -42,8 +38,19 @@ struct ControlDef {
     int spinLower = 0, spinUpper = 0;
     int period = 0;
     std::span<const std::string_view> pages{}; // tab captions, GBK
-    std::uint8_t handles = 0;
 };
+
+// Radio buttons exclude one another among those on the same page of the same container.
+constexpr bool sameRadioGroup(const ControlDef& a, const ControlDef& b) {
+    return a.kind == Kind::Radio && b.kind == Kind::Radio && a.parent == b.parent &&
+           a.page == b.page;
+}
+// The run `index` belongs to: the unbroken sequence of one group's radio buttons in the
+// definitions, as the arrow keys walk it. A control outside any group is a run of its own.
+struct RadioRun {
+    int first, last;
+};
+RadioRun radioRun(std::span<const ControlDef> defs, int index);
 
 struct WindowDef {
     WindowKind kind;
@@ -58,61 +65,25 @@ struct WindowDef {
     std::span<const ControlDef> controls; // in stacking order, topmost first
 };
 
-enum class MainCtl : int {
-    倒计时,
-    确定按钮,
-    现行时间,
-    标签_冒号2,
-    标签_冒号1,
-    秒,
-    分,
-    时,
-    标签_时关闭电脑,
-    标签_倒计时,
-    标签6,
-    选择夹2,
-    单选框_倒计时,
-    单选框_指定时间,
-    时钟3,
-    按钮_定时保存,
-    编辑框8,
-    编辑框5,
-    编辑框6,
-    编辑框7,
-    标签_闹钟提醒,
-    按钮_进程名保存,
-    编辑框_进程编辑框,
-    标签_自定义,
-    保存,
-    应用,
-    标签7,
-    标签2,
-    时钟1,
-    时钟2,
-    标签3,
-    编辑框4,
-    标签4,
-    单选框3,
-    单选框1,
-    单选框2,
-    标签1,
-    编辑框1,
-    编辑框2,
-    编辑框3,
-    选择框7,
-    选择框6,
-    选择框1,
-    选择框2,
-    选择框3,
-    选择框4,
-    选择框5,
-    选择夹1,
-    标签5,
-    按钮_隐藏,
-    按钮1
-};
-enum class WarningCtl : int { 标签1, 标签2, 按钮1, 按钮2, 时钟1 };
-enum class AlarmCtl : int { 标签1, 按钮1, 编辑框1 };
+// Each window's controls by definition name, in the order of its table (stacking order,
+// topmost first). The enums are made from these lists, and each table is checked against its
+// list when it is compiled, so a control added, removed or moved in one but not the other
+// does not build.
+#define KESTRUNE_MAIN_CONTROLS(X) \
+    X(倒计时) X(确定按钮) X(现行时间) X(标签_冒号2) X(标签_冒号1) X(秒) X(分) X(时) X(标签_时关闭电脑) X(标签_倒计时) X(标签6) \
+    X(选择夹2) X(单选框_倒计时) X(单选框_指定时间) X(时钟3) X(按钮_定时保存) X(编辑框8) X(编辑框5) X(编辑框6) X(编辑框7) X(标签_闹钟提醒) \
+    X(按钮_进程名保存) X(编辑框_进程编辑框) X(标签_自定义) X(保存) X(应用) X(标签7) X(标签2) X(时钟1) X(时钟2) X(标签3) X(编辑框4) \
+    X(标签4) X(单选框3) X(单选框1) X(单选框2) X(标签1) X(编辑框1) X(编辑框2) X(编辑框3) X(选择框7) X(选择框6) X(选择框1) \
+    X(选择框2) X(选择框3) X(选择框4) X(选择框5) X(选择夹1) X(标签5) X(按钮_隐藏) X(按钮1)
+#define KESTRUNE_WARNING_CONTROLS(X) \
+    X(标签1) X(标签2) X(按钮1) X(按钮2) X(时钟1)
+#define KESTRUNE_ALARM_CONTROLS(X) \
+    X(标签1) X(按钮1) X(编辑框1)
+#define KESTRUNE_CONTROL_ENUMERATOR(name) name,
+enum class MainCtl : int { KESTRUNE_MAIN_CONTROLS(KESTRUNE_CONTROL_ENUMERATOR) };
+enum class WarningCtl : int { KESTRUNE_WARNING_CONTROLS(KESTRUNE_CONTROL_ENUMERATOR) };
+enum class AlarmCtl : int { KESTRUNE_ALARM_CONTROLS(KESTRUNE_CONTROL_ENUMERATOR) };
+#undef KESTRUNE_CONTROL_ENUMERATOR
 
 struct CtlRef {
     WindowKind window;

@@ -15,7 +15,7 @@ const ControlDef& defOf(CtlRef c) {
 
 bool Model::create(WindowKind kind) {
     const WindowDef& def = windowDef(kind);
-    WindowState& w = window(kind);
+    WindowState& w = windowState(kind);
     w = WindowState{};
     w.alive = true;
     w.caption = Text(def.caption);
@@ -29,8 +29,8 @@ bool Model::create(WindowKind kind) {
         cs.spinUpper = cd.spinUpper;
     }
     // Position state 1 at creation: centred on the screen.
-    w.x = (frontend_.screenWidth() - def.width) / 2;
-    w.y = (frontend_.screenHeight() - def.height) / 2;
+    w.x = centredX(def);
+    w.y = centredY(def);
     if (!frontend_.createWindow(kind)) {
         w = WindowState{};
         return false;
@@ -42,7 +42,7 @@ bool Model::create(WindowKind kind) {
 }
 
 void Model::destroy(WindowKind kind) {
-    WindowState& w = window(kind);
+    WindowState& w = windowState(kind);
     if (!w.alive) return;
     for (std::size_t i = 0; i < w.controls.size(); ++i)
         if (w.controls[i].period > 0) frontend_.stopTimer(CtlRef(kind, static_cast<int>(i)));
@@ -56,7 +56,7 @@ bool Model::visible(WindowKind kind) const {
 }
 
 void Model::setVisible(WindowKind kind, bool on) {
-    WindowState& w = window(kind);
+    WindowState& w = windowState(kind);
     if (!w.alive) return;
     w.visible = on;
     frontend_.showWindow(kind, on);
@@ -79,7 +79,7 @@ bool Model::visible(CtlRef ctl) const {
 
 void Model::setVisible(CtlRef ctl, bool on) {
     if (!alive(ctl.window)) return;
-    ControlState& c = control(ctl);
+    ControlState& c = controlState(ctl);
     if (c.visible == on) return;
     c.visible = on;
     frontend_.controlChanged(ctl, Prop::Visible);
@@ -87,14 +87,14 @@ void Model::setVisible(CtlRef ctl, bool on) {
 
 void Model::setCaption(CtlRef ctl, Text value) {
     if (!alive(ctl.window)) return;
-    ControlState& c = control(ctl);
+    ControlState& c = controlState(ctl);
     if (c.caption == value) return; // nothing to redraw
     c.caption = std::move(value);
     frontend_.controlChanged(ctl, Prop::Caption);
 }
 
 void Model::setWindowCaption(WindowKind kind, Text value) {
-    WindowState& w = window(kind);
+    WindowState& w = windowState(kind);
     if (!w.alive || w.caption == value) return;
     w.caption = std::move(value);
     frontend_.windowCaptionChanged(kind);
@@ -102,7 +102,7 @@ void Model::setWindowCaption(WindowKind kind, Text value) {
 
 void Model::setChecked(CtlRef ctl, int value) {
     if (!alive(ctl.window)) return;
-    ControlState& c = control(ctl);
+    ControlState& c = controlState(ctl);
     const bool on = value == 1;
     if (c.checked == on) return;
     c.checked = on;
@@ -111,12 +111,25 @@ void Model::setChecked(CtlRef ctl, int value) {
 
 void Model::setPeriod(CtlRef timer, int ms) {
     if (!alive(timer.window)) return;
-    ControlState& c = control(timer);
+    ControlState& c = controlState(timer);
     ms = std::max(ms, 0);
     if (ms == c.period) return; // a running timer keeps its phase
     if (c.period > 0) frontend_.stopTimer(timer);
     c.period = ms;
     if (ms > 0) frontend_.startTimer(timer, ms);
+}
+
+bool Model::markPendingDestroy(WindowKind kind) {
+    WindowState& w = windowState(kind);
+    if (!w.alive || w.pendingDestroy) return false;
+    w.pendingDestroy = true;
+    return true;
+}
+
+void Model::recordTrayIcon(WindowKind kind, OsHandle icon) {
+    WindowState& w = windowState(kind);
+    w.trayShown = icon != 0;
+    w.trayIcon = icon;
 }
 
 int Model::positionState(WindowKind kind) const {
@@ -125,10 +138,10 @@ int Model::positionState(WindowKind kind) const {
 }
 
 void Model::centre(WindowKind kind, bool raiseEvent) {
-    WindowState& w = window(kind);
+    WindowState& w = windowState(kind);
     const WindowDef& def = windowDef(kind);
-    const int x = (frontend_.screenWidth() - def.width) / 2;
-    const int y = (frontend_.screenHeight() - def.height) / 2;
+    const int x = centredX(def);
+    const int y = centredY(def);
     if (x == w.x && y == w.y) return;
     w.x = x;
     w.y = y;
@@ -137,7 +150,7 @@ void Model::centre(WindowKind kind, bool raiseEvent) {
 }
 
 void Model::setPositionState(WindowKind kind, int value) {
-    WindowState& w = window(kind);
+    WindowState& w = windowState(kind);
     value = std::clamp(value, 0, 3);
     if (!w.alive || !w.visible) return; // no visible effect on a hidden window
     switch (value) {
@@ -171,10 +184,21 @@ void Model::setPositionState(WindowKind kind, int value) {
 
 void Model::setSpinUpper(CtlRef edit, int value) {
     if (!alive(edit.window)) return;
-    ControlState& c = control(edit);
+    ControlState& c = controlState(edit);
     if (c.spinUpper == value) return;
     c.spinUpper = value;
     frontend_.controlChanged(edit, Prop::SpinRange);
+}
+
+std::optional<CtlRef> Model::radioArrowTarget(CtlRef from, bool forward) const {
+    const auto [first, last] = radioRun(windowDef(from.window).controls, from.index);
+    const int count = last - first + 1;
+    for (int step = 1; step < count; ++step) {
+        const int offset = forward ? step : count - step;
+        const CtlRef to(from.window, first + (from.index - first + offset) % count);
+        if (visible(to)) return to;
+    }
+    return std::nullopt;
 }
 
 void Model::userClick(CtlRef ctl) {
@@ -189,7 +213,7 @@ void Model::userClick(CtlRef ctl) {
         const auto& controls = windowDef(ctl.window).controls;
         for (std::size_t i = 0; i < controls.size(); ++i) {
             const ControlDef& o = controls[i];
-            if (o.kind == Kind::Radio && o.parent == d.parent && o.page == d.page)
+            if (sameRadioGroup(o, d))
                 setChecked(CtlRef(ctl.window, static_cast<int>(i)),
                            static_cast<int>(i) == ctl.index ? 1 : 0);
         }
@@ -200,7 +224,7 @@ void Model::userClick(CtlRef ctl) {
     default:
         return;
     }
-    if (d.handles & Handles::Click) sink_.onClick(ctl);
+    if (sink_.handles(ctl, Input::Click)) sink_.input(InputEvent::on(Input::Click, ctl));
 }
 
 bool Model::acceptsChar(CtlRef edit, unsigned ch) const {
@@ -211,7 +235,7 @@ bool Model::acceptsChar(CtlRef edit, unsigned ch) const {
 
 void Model::userEdited(CtlRef edit, Text value) {
     if (!alive(edit.window)) return;
-    control(edit).caption = std::move(value); // already on screen: no mirroring back
+    controlState(edit).caption = std::move(value); // already on screen: no mirroring back
 }
 
 Text spinResult(std::string_view text, bool up, int lower, int upper) {
@@ -243,14 +267,14 @@ void Model::userSelectPage(CtlRef tab, int page) {
     if (!alive(tab.window)) return;
     const ControlDef& d = defOf(tab);
     if (d.kind != Kind::Tab || page < 0 || page >= static_cast<int>(d.pages.size())) return;
-    ControlState& c = control(tab);
+    ControlState& c = controlState(tab);
     if (c.currentPage == page) return;
     c.currentPage = page;
     frontend_.controlChanged(tab, Prop::Page);
 }
 
 void Model::userMoved(WindowKind kind, int x, int y) {
-    WindowState& w = window(kind);
+    WindowState& w = windowState(kind);
     if (!w.alive || w.state != 0 || (w.x == x && w.y == y)) return;
     w.x = x;
     w.y = y;
@@ -259,7 +283,7 @@ void Model::userMoved(WindowKind kind, int x, int y) {
 
 void Model::timerTick(CtlRef timer) {
     if (!alive(timer.window) || control(timer).period <= 0) return; // a tick already queued
-    if (defOf(timer).handles & Handles::Tick) sink_.onTick(timer);
+    if (sink_.handles(timer, Input::Tick)) sink_.input(InputEvent::on(Input::Tick, timer));
 }
 
 } // namespace kestrune::ui

@@ -6,11 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "text/text.h"
 #include "ui/definitions.h"
 #include "ui/frontend.h"
+#include "ui/input.h"
 
 namespace kestrune::ui {
 
@@ -35,17 +37,9 @@ struct WindowState {
     OsHandle trayIcon = 0;
 };
 
-class EventSink {
-  public:
-    virtual ~EventSink() = default;
-    virtual void onClick(CtlRef ctl) = 0;
-    virtual void onTick(CtlRef timer) = 0;
-    virtual void onPositionChanged(WindowKind kind) = 0;
-};
-
 class Model {
   public:
-    Model(Frontend& frontend, EventSink& sink) : frontend_(frontend), sink_(sink) {}
+    Model(Frontend& frontend, InputSink& sink) : frontend_(frontend), sink_(sink) {}
 
     Frontend& frontend() { return frontend_; }
 
@@ -53,13 +47,16 @@ class Model {
     // the native window, hidden and centred, and starts the timers with a period.
     bool create(WindowKind kind);
     void destroy(WindowKind kind);
-    WindowState& window(WindowKind kind) { return windows_[static_cast<std::size_t>(kind)]; }
+    // A destroy asked for and not yet delivered; false when the window is not alive.
+    bool markPendingDestroy(WindowKind kind);
+    // The state as it stands, to read; it changes only through the operations here.
     const WindowState& window(WindowKind kind) const {
         return windows_[static_cast<std::size_t>(kind)];
     }
     bool alive(WindowKind kind) const { return window(kind).alive; }
-    ControlState& control(CtlRef c) { return window(c.window).controls[c.index]; }
     const ControlState& control(CtlRef c) const { return window(c.window).controls[c.index]; }
+    // The notification-area icon the window now shows, or none.
+    void recordTrayIcon(WindowKind kind, OsHandle icon);
 
     // Properties.
     bool visible(WindowKind kind) const;
@@ -85,6 +82,9 @@ class Model {
 
     // Built-in behaviour on user input, called by the front end.
     void userClick(CtlRef ctl);                       // buttons, radio buttons, check boxes
+    // Where an arrow key moves from a radio button: the next one of its run that is shown,
+    // round the run; nothing when no other is shown. The front end focuses it and clicks it.
+    std::optional<CtlRef> radioArrowTarget(CtlRef from, bool forward) const;
     bool acceptsChar(CtlRef edit, unsigned ch) const; // the digits-only typing filter
     void userEdited(CtlRef edit, Text value);         // the native box's content changed
     void userSpin(CtlRef edit, bool up);
@@ -95,13 +95,18 @@ class Model {
     void timerTick(CtlRef timer);
 
     // Raises the position-changed event (also right after a window's created handler).
-    void positionChanged(WindowKind kind) { sink_.onPositionChanged(kind); }
+    void positionChanged(WindowKind kind) { sink_.input({Input::PositionChanged, kind}); }
 
   private:
+    WindowState& windowState(WindowKind kind) { return windows_[static_cast<std::size_t>(kind)]; }
+    ControlState& controlState(CtlRef c) { return windowState(c.window).controls[c.index]; }
     void centre(WindowKind kind, bool raiseEvent);
+    int centredX(const WindowDef& def) { return centredOn(frontend_.screenWidth(), def.width); }
+    int centredY(const WindowDef& def) { return centredOn(frontend_.screenHeight(), def.height); }
+    static int centredOn(int screen, int size) { return (screen - size) / 2; }
 
     Frontend& frontend_;
-    EventSink& sink_;
+    InputSink& sink_;
     std::array<WindowState, kWindowKinds> windows_{};
 };
 

@@ -13,13 +13,7 @@ bool takesFocus(Kind kind) {
 // The first radio button of the run that `index` belongs to: the unbroken sequence of radio
 // buttons of one container in the definitions, as the arrow keys walk it.
 int runStart(std::span<const ControlDef> defs, int index) {
-    const auto same = [&](int a, int b) {
-        return defs[a].kind == Kind::Radio && defs[b].kind == Kind::Radio &&
-               defs[a].parent == defs[b].parent && defs[a].page == defs[b].page;
-    };
-    while (index > 0 && same(index - 1, index))
-        --index;
-    return index;
+    return radioRun(defs, index).first;
 }
 
 // Reading order of the controls in `indices`, which share one container: rows from the top,

@@ -31,10 +31,10 @@ OsHandle makeIcon(Frontend& fe, std::span<const std::uint8_t> image) {
 
 } // namespace
 
-void setTrayIcon(Program& p, WindowKind kind, std::optional<std::span<const std::uint8_t>> image,
+void setTrayIcon(Model& m, WindowKind kind, std::optional<std::span<const std::uint8_t>> image,
                  std::string_view tip) {
-    Frontend& fe = p.model().frontend();
-    WindowState& w = p.model().window(kind);
+    Frontend& fe = m.frontend();
+    const WindowState& w = m.window(kind);
     const OsHandle icon = image ? makeIcon(fe, *image) : 0;
     // Cut at a character boundary so the tip never ends in half a character.
     const Text cut(gbk::cutAt(tip, kTipBytes));
@@ -45,13 +45,11 @@ void setTrayIcon(Program& p, WindowKind kind, std::optional<std::span<const std:
             fe.notifyIcon(TrayOp::Modify, kind, icon, cut.c_str());
             fe.destroyIcon(w.trayIcon);
         }
-        w.trayShown = true; // a failing shell call is ignored
-        w.trayIcon = icon;
+        m.recordTrayIcon(kind, icon); // a failing shell call is ignored
     } else if (w.trayShown) {
         fe.notifyIcon(TrayOp::Delete, kind, w.trayIcon, "");
         fe.destroyIcon(w.trayIcon);
-        w.trayShown = false;
-        w.trayIcon = 0;
+        m.recordTrayIcon(kind, 0);
     }
 }
 

@@ -2,7 +2,8 @@
 #include <algorithm>
 #include <array>
 
-#include "app/handlers.h"
+#include "warning/warning_window.h"
+
 #include "settings/settings.h"
 #include "warning/power.h"
 
@@ -14,10 +15,6 @@ constexpr std::string_view kClosePrefix =
     "\xb1\xbe\xbb\xfaP2P\xcf\xc2\xd4\xd8\xbe\xe0\xc0\xeb\xb9\xd8\xb1\xd5\xbb\xb9\xd3"
     "\xd0\xa3\xba";                                    // 本机P2P下载距离关闭还有：
 constexpr std::string_view kSecondSuffix = "\xc3\xeb"; // 秒
-constexpr std::string_view kLeadSection = "\xcc\xe1\xd0\xd1\xca\xb1\xbc\xe4";   // 提醒时间
-constexpr std::string_view kLeadKey = "\xc3\xeb";                               // 秒
-constexpr std::string_view kActionSection = "\xb9\xd8\xbb\xfa\xb2\xd9\xd7\xf7"; // 关机操作
-constexpr std::string_view kActionKey = "\xb9\xd8\xbb\xfa\xb7\xbd\xca\xbd";     // 关机方式
 constexpr std::int32_t kClosingThreshold = 15;
 constexpr std::int32_t kDefaultLeadSeconds = 30;
 
@@ -36,7 +33,7 @@ void warningCreated(Program& p) {
     ProgramVariables& v = p.vars();
     v.warningDir = p.dirWithBackslash();
     const Text lead =
-        readSetting(p.platform(), warningSettingsPath(p), kLeadSection, kLeadKey, "30");
+        readSetting(p.platform(), warningSettingsPath(p), kLeadSection, kSecondKey, "30");
     // A lead time that is no number (a cleared box was saved) means the default, as an absent
     // one does: an empty box must not turn every schedule into a power-off without warning.
     v.warningSecondsLeft = leadingNumber(lead).value_or(kDefaultLeadSeconds);

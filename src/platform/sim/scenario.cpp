@@ -9,7 +9,7 @@
 namespace kestrune::sim {
 
 Scenario::Scenario() : program_(std::make_unique<Program>(os_, windows_)) {
-    windows_.attach(program_.get());
+    windows_.attach(&program_->model(), program_.get());
     os_.showBoxesOn(&windows_);
     // The program's own top-level windows are found by their captions like any other.
     os_.processes.ownWindowTitled = [this](const Text& title) {
@@ -85,12 +85,12 @@ void Scenario::selectPage(std::string_view tab, int page) {
 }
 
 void Scenario::esc(ui::WindowKind w) {
-    program_->escPressed(w);
+    program_->input({ui::Input::Esc, w});
     settle();
 }
 
 void Scenario::closeBox(ui::WindowKind w) {
-    program_->closeRequest(w);
+    program_->input({ui::Input::CloseRequest, w});
     settle();
 }
 
@@ -105,18 +105,19 @@ void Scenario::moveTo(ui::WindowKind w, int x, int y) {
 }
 
 void Scenario::trayMouse(unsigned mouseMessage) {
-    program_->trayMouse(ui::WindowKind::Main, mouseMessage);
+    if (const auto click = ui::trayClickOf(mouseMessage))
+        program_->input({ui::Input::TrayClick, ui::WindowKind::Main, -1, static_cast<int>(*click)});
     settle();
 }
 
 void Scenario::pressF9() {
     for (const auto& [id, vk] : windows_.hotkeys)
-        if (vk == ui::kVkF9) program_->hotkeyMessage(id);
+        if (vk == ui::kVkF9) program_->input({ui::Input::Hotkey, ui::WindowKind::Main, -1, id});
     settle();
 }
 
 bool Scenario::sessionEndQuery() {
-    const bool ok = program_->sessionEndQuery();
+    const bool ok = program_->input({ui::Input::SessionEnd, ui::WindowKind::Main});
     settle();
     return ok;
 }

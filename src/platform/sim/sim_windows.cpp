@@ -4,22 +4,20 @@
 #include <climits>
 #include <string>
 
-#include "app/program.h"
-
 namespace kestrune::sim {
 
 void SimWindows::pump() {
     while (!posted_.empty()) {
         const ui::WindowKind kind = posted_.front();
         posted_.erase(posted_.begin());
-        if (program_) program_->destroyDelivered(kind);
+        if (sink_) sink_->input({ui::Input::Destroyed, kind});
     }
 }
 
 void SimWindows::deliverTick(std::pair<int, int> timer) {
     ++ticksDelivered;
-    if (program_)
-        program_->model().timerTick(
+    if (model_)
+        model_->timerTick(
             ui::CtlRef(static_cast<ui::WindowKind>(timer.first), timer.second));
 }
 
@@ -103,7 +101,7 @@ void SimWindows::setSessionEndBlockReason(ui::WindowKind kind, const char* reaso
 }
 
 void SimWindows::sendToLabel(ui::CtlRef label, std::intptr_t a, std::intptr_t b) {
-    if (program_) program_->labelFeedback(label, a, b);
+    if (sink_) sink_->input(ui::InputEvent::on(ui::Input::Feedback, label, a, b));
 }
 
 } // namespace kestrune::sim

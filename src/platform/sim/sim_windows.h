@@ -14,10 +14,8 @@
 #include "platform/sim/sim_calls.h"
 #include "platform/sim/sim_clock.h"
 #include "ui/frontend.h"
-
-namespace kestrune {
-class Program;
-}
+#include "ui/input.h"
+#include "ui/model.h"
 
 namespace kestrune::sim {
 
@@ -37,7 +35,10 @@ class SimWindows : public ui::Frontend {
     SimWindows(const SimWindows&) = delete;
     SimWindows& operator=(const SimWindows&) = delete;
 
-    void attach(Program* program) { program_ = program; }
+    void attach(ui::Model* model, ui::InputSink* sink) {
+        model_ = model;
+        sink_ = sink;
+    }
 
     // --- The message loop ---
     // Runs for this long: posted requests first, then due timer ticks in order.
@@ -103,7 +104,8 @@ class SimWindows : public ui::Frontend {
 
     SimClock& clock_;
     CallLog& calls_;
-    Program* program_ = nullptr;
+    ui::Model* model_ = nullptr;
+    ui::InputSink* sink_ = nullptr;
     std::vector<ui::WindowKind> posted_;
     std::int64_t timerSeq_ = 0;
     std::map<std::pair<int, int>, std::int64_t> timerOrder_;

@@ -25,7 +25,9 @@ HICON loadIcon(HINSTANCE instance, int id, int metricX, int metricY) {
 Win32Frontend::Win32Frontend(HINSTANCE instance) : instance_(instance) {}
 
 Win32Frontend::~Win32Frontend() {
-    program_ = nullptr; // the program may be gone already: nothing more reaches it
+    // The program may be gone already: nothing more reaches it.
+    model_ = nullptr;
+    sink_ = nullptr;
     for (std::size_t k = 0; k < windows_.size(); ++k)
         if (windows_[k].hwnd) destroyWindow(static_cast<ui::WindowKind>(k));
     if (owner_) DestroyWindow(owner_);
@@ -46,7 +48,7 @@ bool Win32Frontend::init(Scale scale) {
                              ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
     if (!initCommonControls || !initCommonControls(&icc)) return false;
 
-    green_ = CreateSolidBrush(RGB(128, 224, 0));
+    green_ = CreateSolidBrush(static_cast<COLORREF>(ui::kGreen));
     defaultFont_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     // The character height in pixels (for SimSun the same as its cell height).
     song12_ = CreateFontW(-scale_.px(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,

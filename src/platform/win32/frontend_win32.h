@@ -11,10 +11,8 @@
 
 #include "platform/win32/dpi.h"
 #include "ui/frontend.h"
-
-namespace kestrune {
-class Program;
-}
+#include "ui/input.h"
+#include "ui/model.h"
 
 namespace kestrune::win32 {
 
@@ -28,7 +26,12 @@ class Win32Frontend final : public ui::Frontend {
     // Registers the window classes, loads the common controls and fonts and creates the
     // invisible owner of the program's windows. False when any of it failed.
     bool init(Scale scale);
-    void attach(Program& program) { program_ = &program; }
+    // The model it mirrors and the program that takes its input.
+    void attach(ui::Model& model, ui::InputSink& sink) {
+        model_ = &model;
+        sink_ = &sink;
+    }
+    template <class Program> void attach(Program& program) { attach(program.model(), program); }
 
     // For the message loop: keyboard handling that precedes dispatch (Esc, Tab and the
     // dialog keys). True when the message has been handled.
@@ -137,7 +140,8 @@ class Win32Frontend final : public ui::Frontend {
 
     HINSTANCE instance_;
     Scale scale_;
-    Program* program_ = nullptr;
+    ui::Model* model_ = nullptr;
+    ui::InputSink* sink_ = nullptr;
     HWND owner_ = nullptr;
     HFONT defaultFont_ = nullptr;
     HFONT song12_ = nullptr;

@@ -1,7 +1,6 @@
 // Mirroring the model's changes onto the native windows and controls.
 #include <windows.h>
 
-#include "app/program.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/messages.h"
@@ -18,7 +17,7 @@ bool isDescendant(HWND ancestor, HWND h) {
 
 RECT Win32Frontend::normalRect(ui::WindowKind kind) const {
     const ui::WindowDef& def = ui::windowDef(kind);
-    const ui::WindowState& s = program_->model().window(kind);
+    const ui::WindowState& s = model_->window(kind);
     const int x = scale_.px(s.x), y = scale_.px(s.y);
     return {x, y, x + scale_.px(def.width), y + scale_.px(def.height)};
 }
@@ -32,7 +31,7 @@ void Win32Frontend::showWindow(ui::WindowKind kind, bool visible) {
         return;
     }
     // Shown and activated in its present state: a minimised window stays minimised.
-    switch (program_->model().positionState(kind)) {
+    switch (model_->positionState(kind)) {
     case 2:
         ShowWindow(hwnd, SW_SHOWMINIMIZED);
         break;
@@ -69,7 +68,7 @@ void Win32Frontend::applyPlacement(ui::WindowKind kind) {
     HWND hwnd = win(kind).hwnd;
     if (!hwnd) return;
     Rendering rendering(*this);
-    const int state = program_->model().positionState(kind);
+    const int state = model_->positionState(kind);
     const RECT screen = normalRect(kind);
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
@@ -114,12 +113,12 @@ void Win32Frontend::windowCaptionChanged(ui::WindowKind kind) {
     HWND hwnd = win(kind).hwnd;
     if (!hwnd) return;
     Rendering rendering(*this);
-    ctl::setText(hwnd, widen(program_->model().windowCaption(kind)));
+    ctl::setText(hwnd, widen(model_->windowCaption(kind)));
 }
 
 bool Win32Frontend::shownNatively(ui::CtlRef ctl) const {
     // The containers are native parents and hide their children themselves.
-    const ui::Model& model = program_->model();
+    const ui::Model& model = *model_;
     return model.control(ctl).visible && model.onCurrentPage(ctl);
 }
 
@@ -145,7 +144,7 @@ void Win32Frontend::syncVisibility(ui::WindowKind kind) {
 
 void Win32Frontend::controlChanged(ui::CtlRef ref, ui::Prop what) {
     HWND h = controlHandle(ref);
-    const ui::Model& model = program_->model();
+    const ui::Model& model = *model_;
     Rendering rendering(*this);
     switch (what) {
     case ui::Prop::Caption: {

@@ -11,8 +11,7 @@ void Win32Frontend::startTimer(ui::CtlRef timer, int periodMs) {
     if (!hwnd || periodMs <= 0) return;
     // A timer whose ticks no handler takes (MainWindow's "现行时间") would only wake the program
     // up every second for nothing.
-    const auto& def = ui::windowDef(timer.window).controls[static_cast<std::size_t>(timer.index)];
-    if (!(def.handles & ui::Handles::Tick)) return;
+    if (!sink_ || !sink_->handles(timer, ui::Input::Tick)) return;
     // Setting an existing identifier restarts it: the first tick comes one period later.
     SetTimer(hwnd, kTimerIdBase + static_cast<UINT_PTR>(timer.index), static_cast<UINT>(periodMs),
              nullptr);

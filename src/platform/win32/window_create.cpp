@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/program.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/messages.h"
@@ -64,9 +63,9 @@ Native nativeOf(const ui::ControlDef& d) {
 } // namespace
 
 bool Win32Frontend::createWindow(ui::WindowKind kind) {
-    if (!program_ || win(kind).hwnd) return false;
+    if (!model_ || win(kind).hwnd) return false;
     const ui::WindowDef& def = ui::windowDef(kind);
-    const ui::WindowState& state = program_->model().window(kind);
+    const ui::WindowState& state = model_->window(kind);
     Rendering rendering(*this);
 
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -136,7 +135,7 @@ HWND Win32Frontend::createControl(ui::WindowKind kind, int index, HWND parent) {
     const ui::ControlDef& d = ui::windowDef(kind).controls[static_cast<std::size_t>(index)];
     const Native n = nativeOf(d);
     if (!n.cls) return nullptr; // a timer has no window
-    const ui::ControlState& state = program_->model().control(ui::CtlRef(kind, index));
+    const ui::ControlState& state = model_->control(ui::CtlRef(kind, index));
     const ui::Rect& p = d.place;
     // Arrow keys move only within a run of radio buttons of one container; every other
     // control is a group of its own, so they never wander into a radio group and click it.
@@ -163,7 +162,8 @@ HWND Win32Frontend::createControl(ui::WindowKind kind, int index, HWND parent) {
         subclassWindow(h, radioProc, self);
         break;
     case Kind::Label:
-        if (d.handles & ui::Handles::Feedback) subclassWindow(h, labelProc, self);
+        if (sink_->handles(ui::CtlRef(kind, index), ui::Input::Feedback))
+            subclassWindow(h, labelProc, self);
         break;
     case Kind::Edit: {
         ctl::editNoLimit(h);

@@ -1,9 +1,8 @@
-// User input: native messages turned into calls on the program and its model.
+// User input: native messages turned into the model's built-in behaviour and the program's input.
 #include <windows.h>
 
 #include <commctrl.h>
 
-#include "app/program.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/messages.h"
@@ -21,14 +20,14 @@ LRESULT CALLBACK Win32Frontend::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
     }
     auto* self = reinterpret_cast<Win32Frontend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     ui::WindowKind kind{};
-    if (self && self->program_ && self->kindOf(hwnd, kind))
+    if (self && self->model_ && self->kindOf(hwnd, kind))
         return self->handle(kind, hwnd, msg, wp, lp);
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
 LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    Program& program = *program_;
-    ui::Model& model = program.model();
+    ui::Model& model = *model_;
+    ui::InputSink& program = *sink_;
     switch (msg) {
     case WM_COMMAND:
         return onCommand(kind, hwnd, wp, lp);
@@ -55,7 +54,7 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
         if (msg != WM_THEMECHANGED) InvalidateRect(hwnd, nullptr, TRUE);
         break;
     case WM_CLOSE: // the close box, Alt+F4, the system menu, the taskbar
-        program.closeRequest(kind);
+        program.input({ui::Input::CloseRequest, kind});
         return 0;
     case WM_SYSCOMMAND:
         if (rendering_ == 0) {
@@ -78,20 +77,20 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
         if (rendering_ == 0) onWindowMoved(kind, hwnd);
         break;
     case WM_QUERYENDSESSION:
-        if (kind == ui::WindowKind::Main) return program.sessionEndQuery() ? TRUE : FALSE;
+        if (kind == ui::WindowKind::Main) return program.input({ui::Input::SessionEnd, kind}) ? TRUE : FALSE;
         break;
     case WM_HOTKEY:
-        program.hotkeyMessage(static_cast<std::intptr_t>(wp));
+        program.input({ui::Input::Hotkey, kind, -1, static_cast<std::intptr_t>(wp)});
         return 0;
     case kMsgTray:
-        if (const unsigned event = trayEvent(win(kind).trayVersion4, lp))
-            program.trayMouse(kind, event);
+        if (const auto click = ui::trayClickOf(trayEvent(win(kind).trayVersion4, lp)))
+            program.input({ui::Input::TrayClick, kind, -1, static_cast<std::intptr_t>(*click)});
         return 0;
     case kMsgDestroy:
-        program.destroyDelivered(kind);
+        program.input({ui::Input::Destroyed, kind});
         return 0;
     case kMsgAnotherStart:
-        if (kind == ui::WindowKind::Main) program.anotherStart();
+        if (kind == ui::WindowKind::Main) program.input({ui::Input::AnotherStart, kind});
         return 0;
     case WM_TIMER: {
         const std::size_t count = win(kind).controls.size();
@@ -128,7 +127,7 @@ LRESULT Win32Frontend::onCommand(ui::WindowKind kind, HWND, WPARAM wp, LPARAM lp
     int index = 0;
     if (rendering_ != 0 || !controlOf(kind, from, index)) return 0;
     const ui::CtlRef ref(kind, index);
-    ui::Model& model = program_->model();
+    ui::Model& model = *model_;
     switch (ui::windowDef(kind).controls[static_cast<std::size_t>(index)].kind) {
     case ui::Kind::Button:
     case ui::Kind::Check:
@@ -147,7 +146,7 @@ LRESULT Win32Frontend::onCommand(ui::WindowKind kind, HWND, WPARAM wp, LPARAM lp
 LRESULT Win32Frontend::onNotify(ui::WindowKind kind, HWND, WPARAM, LPARAM lp) {
     const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
     int index = 0;
-    ui::Model& model = program_->model();
+    ui::Model& model = *model_;
     if (hdr->code == UDN_DELTAPOS && spinOf(kind, hdr->hwndFrom, index)) {
         const auto* ud = reinterpret_cast<const NMUPDOWN*>(lp);
         if (rendering_ == 0 && ud->iDelta != 0)
@@ -180,7 +179,7 @@ LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
         SetTextColor(dc, RGB(0, 0, 0));
-        SetBkColor(dc, RGB(128, 224, 0));
+        SetBkColor(dc, static_cast<COLORREF>(ui::kGreen));
         return reinterpret_cast<LRESULT>(green_);
     }
     // With visual styles a tab page is not the dialog colour: labels, check boxes and radio
@@ -264,7 +263,7 @@ void Win32Frontend::dropPageBrushes(ui::WindowKind kind) {
 
 // Moves and minimising that the user (or the shell) did, not the front end.
 void Win32Frontend::onWindowMoved(ui::WindowKind kind, HWND hwnd) {
-    ui::Model& model = program_->model();
+    ui::Model& model = *model_;
     if (!model.alive(kind) || !IsWindowVisible(hwnd)) return;
     const bool minimised = model.positionState(kind) == 2;
     if (IsIconic(hwnd)) {
@@ -283,12 +282,12 @@ void Win32Frontend::onWindowMoved(ui::WindowKind kind, HWND hwnd) {
 }
 
 bool Win32Frontend::preTranslate(MSG& msg) {
-    if (!program_ || !msg.hwnd) return false;
+    if (!model_ || !msg.hwnd) return false;
     HWND top = GetAncestor(msg.hwnd, GA_ROOT);
     ui::WindowKind kind{};
     if (!kindOf(top, kind)) return false;
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && ui::windowDef(kind).escCloses) {
-        program_->escPressed(kind);
+        sink_->input({ui::Input::Esc, kind});
         return true;
     }
     // Tab and Shift+Tab in reading order, which is not the stacking order the dialog manager
@@ -303,7 +302,7 @@ bool Win32Frontend::preTranslate(MSG& msg) {
 }
 
 void Win32Frontend::tabFrom(ui::WindowKind kind, bool forward) {
-    const ui::Model& model = program_->model();
+    const ui::Model& model = *model_;
     ui::CtlRef ref(kind, -1);
     int at = locate(GetFocus(), ref) && ref.window == kind ? ref.index : -1;
     const std::size_t stops = ui::tabOrder(model, kind).size();
@@ -334,17 +333,17 @@ LRESULT Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void*
     switch (msg) {
     case WM_CHAR:
         // The typing filter; pasted text does not come this way and is not filtered.
-        if (self->program_ && self->locate(hwnd, ref) &&
-            !self->program_->model().acceptsChar(ref, static_cast<unsigned>(wp)))
+        if (self->model_ && self->locate(hwnd, ref) &&
+            !self->model_->acceptsChar(ref, static_cast<unsigned>(wp)))
             return 0;
         break;
     case WM_KEYDOWN:
         // The arrow keys work the spin button of a one-line box.
-        if ((wp == VK_UP || wp == VK_DOWN) && self->program_ && self->locate(hwnd, ref)) {
+        if ((wp == VK_UP || wp == VK_DOWN) && self->model_ && self->locate(hwnd, ref)) {
             const ui::ControlDef& d =
                 ui::windowDef(ref.window).controls[static_cast<std::size_t>(ref.index)];
             if (d.spin && !d.multiline) {
-                self->program_->model().userSpin(ref, wp == VK_UP);
+                self->model_->userSpin(ref, wp == VK_UP);
                 return 0;
             }
         }
@@ -369,8 +368,8 @@ LRESULT Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void*
         // Text set by another program (an accessibility tool, a script): a box of several
         // lines reports no EN_CHANGE for it, so the model is told here, for every box alike.
         const LRESULT r = callOriginal(hwnd, msg, wp, lp);
-        if (r && self->program_ && self->rendering_ == 0 && self->locate(hwnd, ref))
-            self->program_->model().userEdited(ref, narrow(ctl::text(hwnd)));
+        if (r && self->model_ && self->rendering_ == 0 && self->locate(hwnd, ref))
+            self->model_->userEdited(ref, narrow(ctl::text(hwnd)));
         return r;
     }
     default:
@@ -397,7 +396,7 @@ LRESULT Win32Frontend::radioProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void
         return callOriginal(hwnd, msg, wp, lp) | DLGC_WANTARROWS;
     case WM_KEYDOWN: {
         ui::CtlRef ref(ui::WindowKind::Main, 0);
-        if ((wp == VK_UP || wp == VK_DOWN || wp == VK_LEFT || wp == VK_RIGHT) && self->program_ &&
+        if ((wp == VK_UP || wp == VK_DOWN || wp == VK_LEFT || wp == VK_RIGHT) && self->model_ &&
             self->locate(hwnd, ref)) {
             self->radioArrow(ref, wp == VK_DOWN || wp == VK_RIGHT);
             return 0;
@@ -410,38 +409,24 @@ LRESULT Win32Frontend::radioProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void
     return callOriginal(hwnd, msg, wp, lp);
 }
 
-// The run is the unbroken sequence of radio buttons of one container in the definitions.
+// The model decides where the arrow goes; focusing first keeps the focus's own click from
+// counting as the user's.
 void Win32Frontend::radioArrow(ui::CtlRef from, bool forward) {
-    const auto& defs = ui::windowDef(from.window).controls;
-    const auto sameRun = [&](int i) {
-        const ui::ControlDef& a = defs[static_cast<std::size_t>(i)];
-        const ui::ControlDef& b = defs[static_cast<std::size_t>(from.index)];
-        return a.kind == ui::Kind::Radio && a.parent == b.parent && a.page == b.page;
-    };
-    int first = from.index, last = from.index;
-    while (first > 0 && sameRun(first - 1))
-        --first;
-    while (last + 1 < static_cast<int>(defs.size()) && sameRun(last + 1))
-        ++last;
-    const int count = last - first + 1;
-    for (int step = 1; step < count; ++step) {
-        const int offset = forward ? step : count - step;
-        const ui::CtlRef to(from.window, first + (from.index - first + offset) % count);
-        HWND h = controlHandle(to);
-        if (!h || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
-        SetFocus(h);
-        program_->model().userClick(to);
-        return;
-    }
+    const auto to = model_->radioArrowTarget(from, forward);
+    HWND h = to ? controlHandle(*to) : nullptr;
+    if (!h) return;
+    SetFocus(h);
+    model_->userClick(*to);
 }
 
 LRESULT Win32Frontend::labelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void* data) {
     auto* self = static_cast<Win32Frontend*>(data);
     ui::CtlRef ref(ui::WindowKind::Main, 0);
     if (msg == kMsgFeedback) {
-        if (self->program_ && self->locate(hwnd, ref))
-            self->program_->labelFeedback(ref, static_cast<std::intptr_t>(wp),
-                                          static_cast<std::intptr_t>(lp));
+        if (self->model_ && self->locate(hwnd, ref))
+            self->sink_->input(ui::InputEvent::on(ui::Input::Feedback, ref,
+                                                  static_cast<std::intptr_t>(wp),
+                                                  static_cast<std::intptr_t>(lp)));
         return 0;
     }
     return callOriginal(hwnd, msg, wp, lp);

@@ -1,6 +1,7 @@
 // The clock line of MainWindow: date, time and weekday name.
+#include "app/clock_line.h"
+
 #include "app/clock.h"
-#include "app/handlers.h"
 
 namespace kestrune {
 

@@ -1,5 +1,8 @@
 // MainWindow's own handlers: hiding into the notification area and coming back on F9.
-#include "app/handlers.h"
+#include "app/main_window.h"
+
+#include "app/clock_line.h"
+#include "settings/settings.h"
 #include "ui/tray.h"
 
 namespace kestrune {
@@ -9,7 +12,7 @@ constexpr std::string_view kTipHidden = "Kestrune\xc8\xed\xbc\xfe"; // Kestruneè
 constexpr std::string_view kTipClicked = "Kestrune";
 
 void showTrayIcon(Program& p, std::string_view tip) {
-    ui::setTrayIcon(p, WindowKind::Main, ui::trayIconImage(), tip);
+    ui::setTrayIcon(p.model(), WindowKind::Main, ui::trayIconImage(), tip);
 }
 
 } // namespace
@@ -32,7 +35,7 @@ void mainPositionChanged(Program& p) {
         m.setVisible(WindowKind::Main, false);
     }
     const int state = m.positionState(WindowKind::Main);
-    if (state == 0 || state == 1) ui::setTrayIcon(p, WindowKind::Main, std::nullopt, "");
+    if (state == 0 || state == 1) ui::setTrayIcon(p.model(), WindowKind::Main, std::nullopt, "");
 }
 
 void mainTrayEvent(Program& p, int argument) {
