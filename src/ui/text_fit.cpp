@@ -22,7 +22,7 @@ std::vector<std::string_view> writtenPatterns(WindowKind kind, int index) {
                     "##\xca\xb1" /* 时 */ "##\xb7\xd6" /* 分 */ "##\xc3\xeb" /* 秒 */
                     "\xd0\xc7\xc6\xda\xc8\xfd" /* 星期三 */};
         case MainCtl::标签7:
-            return {"\xb9\xd8\xbb\xfa\xca\xb1\xbc\xe4\xce\xaa" /* 关机时间为 */ "##:##:##",
+            return {"\xb9\xd8\xbb\xfa\xca\xb1\xbc\xe4\xce\xaa##:##:##", // 关机时间为##:##:##
                     "\xce\xde\xb9\xd8\xbb\xfa\xca\xc2\xbc\xfe" /* 无关机事件 */};
         case MainCtl::应用:
             return {"\xbf\xaa\xc6\xf4\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa" /* 开启自动关机 */,
