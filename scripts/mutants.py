@@ -21,6 +21,12 @@ ROOT = Path(__file__).resolve().parent.parent
 
 # name, file, [(text as it stands, the mistake)]. Each text must stand exactly once.
 MUTANTS = [
+    ("number boxes fitted without their digits", "src/ui/text_fit.cpp",
+     [("    if (d.spin) patterns.push_back(", "    if (false) patterns.push_back(")]),
+    ("clock line fitted with one-digit months", "src/ui/text_fit.cpp",
+     [('"##\\xd4\\xc2" /* 月 */', '"#\\xd4\\xc2" /* 月 */')]),
+    ("fitted height left at the nominal one when nothing fits", "src/ui/text_fit.cpp",
+     [("    return floor < nominal ? floor : nominal;", "    return nominal;")]),
     ("weekly time checked while the switch is off", "src/schedule/schedule.cpp",
      [("    if (weeklySwitchOn(p)) {\n        const SetTime at",
        "    if (true) {\n        const SetTime at")]),

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of kestrune.exe under Wine, driven with the mouse and keyboard as a user would:
 # MainWindow on each page of 选择夹1 and in countdown mode, WarningWindow, AlarmWindow, the
-# notification-area icon, and MainWindow at 144 DPI. Written to docs/screenshots/ (or $1).
+# notification-area icon, and MainWindow at 120, 144 and 192 DPI and at 96 DPI without a face
+# for "宋体". Written to docs/screenshots/ (or $1).
 set -euo pipefail
 
 # shellcheck source=lib-wine.sh
@@ -143,7 +144,21 @@ for _ in $(seq 40); do [[ -f "$work/exit-code" ]] && break; sleep 0.5; done
 echo "exit code after 退出: $(cat "$work/exit-code" 2>/dev/null || echo 'still running')"
 wineserver -k 2>/dev/null || true
 
-# The same window at 144 DPI: every place and size 1.5 times the definition.
-kst_prefix "${KESTRUNE_SCREEN_WINEPREFIX_144:-/tmp/kestrune-wine-screens-144}" 144 desktop
+# The same window at 120, 144 and 192 DPI: every place and size 1.25, 1.5 and 2 times the
+# definition.
+for dpi in 120 144 192; do
+    wineserver -k 2>/dev/null || true
+    kst_prefix "${KESTRUNE_SCREEN_WINEPREFIX:-/tmp/kestrune-wine-screens}-$dpi" "$dpi" desktop
+    start_program
+    shoot && save "main-${dpi}dpi" $(((387 * dpi + 48) / 96)) $(((272 * dpi + 48) / 96))
+done
+
+# At 96 DPI where no face stands in for "宋体", as on a Windows without it.
+wineserver -k 2>/dev/null || true
+kst_prefix "${KESTRUNE_SCREEN_WINEPREFIX:-/tmp/kestrune-wine-screens}-without-songti" 96 desktop
+for face in 宋体 SimSun 新宋体 NSimSun; do
+    DISPLAY= wine reg delete 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /f >/dev/null 2>&1 || true
+done
+wineserver -k 2>/dev/null || true
 start_program
-shoot && save main-144dpi 581 408
+shoot && save main-without-songti 387 272

@@ -5,12 +5,34 @@
 #include "platform/win32/messages.h"
 #include "platform/win32/resource.h"
 #include "platform/win32/system_dlls.h"
+#include "platform/win32/wide.h"
+#include "ui/text_fit.h"
 
 namespace kestrune::win32 {
 namespace {
 
 constexpr wchar_t kOwnerClass[] = L"KestruneOwner";
 constexpr wchar_t kSongTi[] = L"\u5b8b\u4f53"; // 宋体
+// Where "宋体" is missing: a Chinese face that Windows 10 and 11 install in every language and
+// edition (the optional Chinese fonts are others), with the same name in every language.
+constexpr wchar_t kFallbackFace[] = L"Microsoft YaHei";
+
+bool faceInstalled(const wchar_t* face) {
+    LOGFONTW query{};
+    query.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(query.lfFaceName, face, LF_FACESIZE - 1);
+    bool found = false;
+    HDC dc = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        dc, &query,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM out) -> int {
+            *reinterpret_cast<bool*>(out) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, dc);
+    return found;
+}
 
 // The image of the .ico that fits the size the system asks for at its DPI (SM_CXICON for the
 // large icon, SM_CXSMICON for the small one), rather than a 16-pixel image stretched.
@@ -33,6 +55,9 @@ Win32Frontend::~Win32Frontend() {
     if (owner_) DestroyWindow(owner_);
     if (song12_) DeleteObject(song12_);
     if (song16_) DeleteObject(song16_);
+    if (ownDefaultFont_) DeleteObject(defaultFont_);
+    for (const SmallerFont& f : smallerFonts_)
+        DeleteObject(f.handle);
     if (green_) DeleteObject(green_);
     for (HICON icon : {programIcon_, fileIcon_, programIconSmall_, fileIconSmall_})
         if (icon) DestroyIcon(icon);
@@ -49,14 +74,27 @@ bool Win32Frontend::init(Scale scale) {
     if (!initCommonControls || !initCommonControls(&icc)) return false;
 
     green_ = CreateSolidBrush(static_cast<COLORREF>(ui::kGreen));
+    const bool songTi = faceInstalled(kSongTi);
+    face_ = songTi ? kSongTi : kFallbackFace;
     defaultFont_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (!songTi) {
+        // The system's dialog font is "宋体" by another name on a Chinese system; without it,
+        // the mapper would take any face that has the characters, however wide.
+        LOGFONTW lf{};
+        GetObjectW(defaultFont_, sizeof lf, &lf);
+        wcsncpy(lf.lfFaceName, face_.c_str(), LF_FACESIZE - 1);
+        if (HFONT own = CreateFontIndirectW(&lf)) {
+            defaultFont_ = own;
+            ownDefaultFont_ = true;
+        }
+    }
     // The character height in pixels (for SimSun the same as its cell height).
     song12_ = CreateFontW(-scale_.px(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_DONTCARE, kSongTi);
+                          DEFAULT_PITCH | FF_DONTCARE, face_.c_str());
     song16_ = CreateFontW(-scale_.px(16), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_DONTCARE, kSongTi);
+                          DEFAULT_PITCH | FF_DONTCARE, face_.c_str());
     programIcon_ = loadIcon(instance_, KESTRUNE_IDI_PROGRAM, SM_CXICON, SM_CYICON);
     fileIcon_ = loadIcon(instance_, KESTRUNE_IDI_FILE, SM_CXICON, SM_CYICON);
     programIconSmall_ = loadIcon(instance_, KESTRUNE_IDI_PROGRAM, SM_CXSMICON, SM_CYSMICON);
@@ -158,6 +196,82 @@ HFONT Win32Frontend::fontFor(ui::Font font) const {
         break;
     }
     return defaultFont_;
+}
+
+// The font of a role with the given character height (the role's own at its scaled height).
+HFONT Win32Frontend::fontOfHeight(ui::Font font, int height) {
+    const HFONT nominal = fontFor(font);
+    LOGFONTW lf{};
+    GetObjectW(nominal, sizeof lf, &lf);
+    if (height == (lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight)) return nominal;
+    for (const SmallerFont& f : smallerFonts_)
+        if (f.font == font && f.height == height) return f.handle;
+    lf.lfHeight = lf.lfHeight < 0 ? -height : height;
+    const HFONT made = CreateFontIndirectW(&lf);
+    if (!made) return nominal;
+    smallerFonts_.push_back({font, height, made});
+    return made;
+}
+
+namespace {
+
+// The width a control gives its text: without the frame and face of a button, the box of a
+// check box or radio button, or the edit box's margins.
+int textRoom(HWND h, ui::Kind kind) {
+    RECT r{};
+    if (kind == ui::Kind::Edit) {
+        SendMessageW(h, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+        return r.right - r.left;
+    }
+    GetClientRect(h, &r);
+    const int width = r.right - r.left;
+    switch (kind) {
+    case ui::Kind::Button:
+        return width - 2 * (GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXBORDER));
+    case ui::Kind::Check:
+    case ui::Kind::Radio:
+        return width - GetSystemMetrics(SM_CXMENUCHECK) - GetSystemMetrics(SM_CXEDGE);
+    default:
+        return width;
+    }
+}
+
+} // namespace
+
+// The definitions' sizes hold their texts at 96 DPI with "宋体"; another scale or face gives
+// other widths (digits grow faster than the boxes), so a text that would be cut gets the
+// largest smaller height of the same face that shows it whole.
+HFONT Win32Frontend::fittedFont(ui::CtlRef ctl, HWND h) {
+    const ui::ControlDef& d = ui::windowDef(ctl.window).controls[static_cast<std::size_t>(ctl.index)];
+    const HFONT nominal = fontFor(d.font);
+    // At 96 DPI with "宋体" the layout is the one the definitions were drawn for, kept to the
+    // pixel: there the edit boxes' digits reach into the box's inner border, as they always have.
+    if (scale_.dpi() == 96 && face_ == kSongTi) return nominal;
+    if (d.kind == ui::Kind::Tab || d.multiline) return nominal; // tabs size to their text
+    const std::vector<Text> texts = ui::textsToFit(ctl.window, ctl.index);
+    if (texts.empty()) return nominal;
+    std::vector<std::wstring> wide;
+    for (const Text& t : texts)
+        wide.push_back(widen(t));
+    const int room = textRoom(h, d.kind);
+    HDC dc = GetDC(h);
+    const HGDIOBJ old = GetCurrentObject(dc, OBJ_FONT);
+    auto fits = [&](int height) {
+        SelectObject(dc, fontOfHeight(d.font, height));
+        for (const std::wstring& w : wide) {
+            SIZE size{};
+            GetTextExtentPoint32W(dc, w.c_str(), static_cast<int>(w.size()), &size);
+            if (size.cx > room) return false;
+        }
+        return true;
+    };
+    LOGFONTW lf{};
+    GetObjectW(nominal, sizeof lf, &lf);
+    const int height = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    const int fitted = ui::fittedHeight(height, ui::fittingFloor(height), fits);
+    SelectObject(dc, old);
+    ReleaseDC(h, dc);
+    return fontOfHeight(d.font, fitted);
 }
 
 } // namespace kestrune::win32

@@ -68,6 +68,9 @@ class Win32Frontend final : public ui::Frontend {
     HWND spinHandle(ui::CtlRef edit) const;
     HWND ownerHandle() const { return owner_; }
     const Scale& scale() const { return scale_; }
+    // The face the fonts use: "宋体" where it is installed, else a Chinese face every Windows
+    // has.
+    const std::wstring& face() const { return face_; }
 
   private:
     struct NativeWindow {
@@ -113,6 +116,8 @@ class Win32Frontend final : public ui::Frontend {
     void syncVisibility(ui::WindowKind kind);
     bool shownNatively(ui::CtlRef ctl) const;
     HFONT fontFor(ui::Font font) const;
+    HFONT fontOfHeight(ui::Font font, int height);
+    HFONT fittedFont(ui::CtlRef ctl, HWND h);
     RECT normalRect(ui::WindowKind kind) const;
 
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -143,9 +148,17 @@ class Win32Frontend final : public ui::Frontend {
     ui::Model* model_ = nullptr;
     ui::InputSink* sink_ = nullptr;
     HWND owner_ = nullptr;
-    HFONT defaultFont_ = nullptr;
+    std::wstring face_;
+    HFONT defaultFont_ = nullptr; // the system's, unless its face had to be replaced
+    bool ownDefaultFont_ = false;
     HFONT song12_ = nullptr;
     HFONT song16_ = nullptr;
+    struct SmallerFont {
+        ui::Font font;
+        int height;
+        HFONT handle;
+    };
+    std::vector<SmallerFont> smallerFonts_; // made for texts that the scaled size cuts
     HBRUSH green_ = nullptr;
     HICON programIcon_ = nullptr; // ICON_BIG
     HICON fileIcon_ = nullptr;

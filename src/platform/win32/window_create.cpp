@@ -153,6 +153,18 @@ HWND Win32Frontend::createControl(ui::WindowKind kind, int index, HWND parent) {
     if (!h) return nullptr;
     ctl::setFont(h, fontFor(d.font));
     void* const self = this;
+    // Narrow margins, so two digits fit a 20-pixel box without scrolling out of sight; set
+    // before the font is fitted, as they take from the text's room. A new font resets them.
+    auto setEditMargins = [this, &d, h] {
+        if (d.kind == Kind::Edit && !d.multiline)
+            SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                         MAKELPARAM(scale_.px(1), scale_.px(1)));
+    };
+    setEditMargins();
+    if (const HFONT fitted = fittedFont(ui::CtlRef(kind, index), h); fitted != fontFor(d.font)) {
+        ctl::setFont(h, fitted);
+        setEditMargins();
+    }
     switch (d.kind) {
     case Kind::Check:
         ctl::setChecked(h, state.checked);
@@ -167,10 +179,6 @@ HWND Win32Frontend::createControl(ui::WindowKind kind, int index, HWND parent) {
         break;
     case Kind::Edit: {
         ctl::editNoLimit(h);
-        // Narrow margins, so two digits fit a 20-pixel box without scrolling out of sight.
-        if (!d.multiline)
-            SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
-                         MAKELPARAM(scale_.px(1), scale_.px(1)));
         subclassWindow(h, editProc, self);
         if (!d.spin) break;
         HWND spin = CreateWindowExW(
