@@ -87,6 +87,9 @@ class SimPlatform : public Platform, public ui::Frontend {
     bool hotkeyRefused = false;
     bool iconCreationFails = false;
     int iconSize = 16; // the notification area's icon size at the display's scale
+    // The notification area's icon as an .ico file (res/tray.ico unless set before it is
+    // first shown); handed to the program as a resource group, as Windows holds it.
+    std::vector<std::uint8_t> trayIco;
     std::uint32_t selfPid = 4242;
     std::vector<FakeProcess> processes;
     std::vector<FakeWindow> windows;
@@ -147,6 +150,7 @@ class SimPlatform : public Platform, public ui::Frontend {
     int screenWidth() override { return 1280; }
     int screenHeight() override { return 800; }
     int smallIconSize() override { return iconSize; }
+    ui::IconImages trayIcon() override;
     bool createWindow(ui::WindowKind kind) override;
     void destroyWindow(ui::WindowKind kind) override;
     void showWindow(ui::WindowKind, bool) override {}
@@ -174,10 +178,13 @@ class SimPlatform : public Platform, public ui::Frontend {
     int openHandles = 0; // tokens and processes opened and not yet closed
     struct IconRequest {
         int width, height;
+        int imageWidth; // of the image the icon was made from, by its bitmap header
     };
     std::vector<IconRequest> iconRequests;
 
   private:
+    std::vector<std::uint8_t> trayGroup_;
+    std::vector<std::vector<std::uint8_t>> trayImages_;
     bool folderWritable(const Text& windowsPath) const;
     void deliverTick(std::pair<int, int> timer);
 
