@@ -31,6 +31,14 @@ if(MINGW)
   # A release ships without symbols: their sections would count in the file and be loaded with
   # the image.
   target_link_options(kestrune PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+  # A release is built for size: nothing in it is bound by computation, and every page of code
+  # is read from disk at start. Each function in a section of its own, so the linker drops those
+  # nothing calls, in the program and in the static runtime alike.
+  foreach(target kestrune_core kestrune_win32 kestrune)
+    target_compile_options(${target} PRIVATE
+      $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections>)
+  endforeach()
+  target_link_options(kestrune PRIVATE $<$<CONFIG:Release,MinSizeRel>:-Wl,--gc-sections>)
 elseif(MSVC)
   # The manifest is in the resource script; the linker must not add a second one.
   target_link_options(kestrune PRIVATE /MANIFEST:NO /ENTRY:wWinMainCRTStartup)
