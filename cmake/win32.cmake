@@ -22,6 +22,9 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/res/kestrune.rc APPEND PROPERTY OBJECT_D
   ${CMAKE_SOURCE_DIR}/res/kestrune.ico ${CMAKE_SOURCE_DIR}/res/tray.ico
   ${CMAKE_SOURCE_DIR}/res/kestrune.manifest)
 target_include_directories(kestrune PRIVATE ${CMAKE_SOURCE_DIR}/res ${CMAKE_SOURCE_DIR}/src)
+if(KESTRUNE_BENCH_MARKS)
+  target_compile_definitions(kestrune PRIVATE KESTRUNE_BENCH_MARKS)
+endif()
 
 if(MINGW)
   target_link_options(kestrune PRIVATE -static -static-libgcc -static-libstdc++ -municode -mwindows)
