@@ -1,6 +1,6 @@
 // Start-up marks, compiled only into benchmark builds (KESTRUNE_BENCH_MARKS), never into the
 // program as it ships: milliseconds from the creation of the process to each mark, appended as
-// one line to bench-marks.txt in the current folder once the first paint is done.
+// one line to bench-marks.txt beside the program file once the first paint is done.
 #pragma once
 
 #ifdef KESTRUNE_BENCH_MARKS
@@ -41,13 +41,21 @@ inline void mark(const char* name) {
     }
 }
 
-// The first time nothing is left to do, paints included: the window is on the screen.
+// The first time nothing is left to do but timers, paints included: the window is on the
+// screen.
 inline void markWhenIdle() {
     Marks& m = marks();
-    if (m.written || HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0) return;
+    if (m.written || HIWORD(GetQueueStatus(QS_ALLINPUT & ~QS_TIMER)) != 0) return;
     mark("painted");
     m.written = true;
-    if (FILE* f = std::fopen("bench-marks.txt", "a")) {
+    wchar_t path[MAX_PATH + 32] = {};
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return;
+    wchar_t* slash = path + n;
+    while (slash > path && slash[-1] != L'\\' && slash[-1] != L'/')
+        --slash;
+    lstrcpyW(slash, L"bench-marks.txt");
+    if (FILE* f = _wfopen(path, L"a")) {
         std::fprintf(f, "marks");
         for (int i = 0; i < m.count; ++i)
             std::fprintf(f, " %s=%.2f", m.names[i], m.ms[i]);

@@ -45,9 +45,10 @@ int run(HINSTANCE instance) {
         MSG msg;
         KESTRUNE_MARK_WHEN_IDLE();
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            if (frontend.preTranslate(msg)) continue;
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+            if (!frontend.preTranslate(msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
             KESTRUNE_MARK_WHEN_IDLE();
         }
     }
