@@ -118,10 +118,13 @@ def main():
     # Where the start-up time goes: the phases between the marks of the benchmark builds, as
     # each phase's share of kestrune.exe's start-up and its ratio to the same phase of the
     # styled baseline (medians over the runs).
-    phases = (("entry", None, "process creation to the entry point (loading the DLLs, the C runtime)"),
-              ("frontend", "entry", "visual styles (common controls), fonts, icons, window class"),
+    # The styled baseline imports the common controls, so they load before its entry point;
+    # kestrune.exe loads them in its front end's set-up: the first two phases compare as one.
+    phases = (("entry", None, "process creation to the entry point (the imported DLLs, the C runtime)"),
+              ("frontend", None, "process creation to the front end set up (with the common controls "
+                                 "and visual styles, fonts, icons, window class)"),
               ("started", "frontend", "windows and controls created, settings read, shown"),
-              ("painted", "started", "first paint (until nothing is left to do)"))
+              ("painted", "started", "first paint (until nothing but timers is left to do)"))
     def phase(program, end, begin):
         runs = [r for r in rows if r["kind"] == "marks" and r["program"] == program
                 and end in r and (begin is None or begin in r)]
