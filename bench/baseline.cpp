@@ -6,10 +6,23 @@
 // Built with KESTRUNE_BASELINE_VISUAL_STYLES (and bench/baseline_styles.rc, kestrune.exe's manifest)
 // it also asks for the common controls 6 with visual styles and registers the classes kestrune.exe
 // uses, and nothing more: the share of the costs that comes with the visual styles.
+//
+// Built with KESTRUNE_BASELINE_TEXTS as well, it shows MainWindow's texts besides, in their
+// fonts and places (main_texts.h, written by bench/main_texts.cpp): its memory has the same
+// glyphs in it as kestrune.exe's, so what remains between the two is the program's own.
 #include <windows.h>
 #ifdef KESTRUNE_BASELINE_VISUAL_STYLES
 #include <commctrl.h>
 #endif
+#ifdef KESTRUNE_BASELINE_TEXTS
+struct ShownText {
+    int font; // 0 the GUI font, 1 SimSun 12 px, 2 SimSun 16 px
+    int x, y, w, h;
+    const char* gbk;
+};
+#include "main_texts.h"
+#endif
+#include "platform/win32/bench_marks.h"
 
 namespace {
 
@@ -48,6 +61,22 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                         288, 213, 80, 24, hwnd, reinterpret_cast<HMENU>(INT_PTR{kQuitId}), instance,
                         nullptr);
         SetTimer(hwnd, kTimer, 1000, nullptr);
+#ifdef KESTRUNE_BASELINE_TEXTS
+        HFONT fonts[3] = {static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)),
+                          CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_DONTCARE, L"\u5b8b\u4f53"),
+                          CreateFontW(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
+                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_DONTCARE, L"\u5b8b\u4f53")};
+        for (const ShownText& t : kTexts) {
+            wchar_t wide[128] = {};
+            MultiByteToWideChar(936, 0, t.gbk, -1, wide, 127);
+            HWND h = CreateWindowExW(0, L"STATIC", wide, WS_CHILD | WS_VISIBLE | SS_LEFT, t.x,
+                                     t.y, t.w, t.h, hwnd, nullptr, instance, nullptr);
+            SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts[t.font]), FALSE);
+        }
+#endif
         return 0;
     }
     case WM_TIMER:
@@ -68,6 +97,7 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    KESTRUNE_MARK("entry");
 #ifdef KESTRUNE_BASELINE_VISUAL_STYLES
     INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX),
                              ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
@@ -81,6 +111,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kClass;
     if (!RegisterClassExW(&wc)) return 1;
+    KESTRUNE_MARK("frontend");
     const int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
     HWND hwnd =
@@ -89,10 +120,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                         x, y, kWidth, kHeight, nullptr, nullptr, instance, nullptr);
     if (!hwnd) return 1;
     ShowWindow(hwnd, SW_SHOW);
+    KESTRUNE_MARK("started");
+    KESTRUNE_MARK_WHEN_IDLE();
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
+        KESTRUNE_MARK_WHEN_IDLE();
     }
     return 0;
 }

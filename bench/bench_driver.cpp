@@ -295,6 +295,62 @@ double fontKb(const std::wstring& procDir) {
     return kb;
 }
 
+// Times the process's threads went to sleep and were woken again (the kernel's voluntary
+// context switches, summed over its threads); negative when unknown.
+double linuxWakeups(const std::wstring& procDir) {
+    if (procDir.empty()) return -1;
+    double n = 0;
+    eachNumberedDir(procDir + L"\\task", [&](const std::wstring& tid) {
+        const std::string status = readSmallFile(procDir + L"\\task\\" + tid + L"\\status");
+        const std::size_t at = status.find("\nvoluntary_ctxt_switches:");
+        if (at != std::string::npos) n += std::strtod(status.c_str() + at + 26, nullptr);
+    });
+    return n;
+}
+
+// Resident kilobytes by mapping: the font files, the Windows DLLs (Wine's PE files), Wine's own
+// Linux libraries, the program's image, and the rest (heaps, stacks, Wine's shared memory).
+std::string mappingKb(const std::wstring& procDir, const std::wstring& exe) {
+    const std::string smaps = procDir.empty() ? std::string() : readSmallFile(procDir + L"\\smaps");
+    if (smaps.empty()) return "map=unknown";
+    std::string exeName(exe.begin() + static_cast<std::ptrdiff_t>(exe.find_last_of(L"\\/") + 1),
+                        exe.end());
+    for (char& c : exeName)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    double kb[5] = {};
+    int kind = 4;
+    std::size_t at = 0;
+    while (at < smaps.size()) {
+        std::size_t end = smaps.find('\n', at);
+        if (end == std::string::npos) end = smaps.size();
+        const std::string line = smaps.substr(at, end - at);
+        at = end + 1;
+        const std::size_t dash = line.find('-');
+        if (dash != std::string::npos && dash > 0 &&
+            line.find_first_not_of("0123456789abcdef") == dash) {
+            std::string lower = line;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower.ends_with(".ttc") || lower.ends_with(".ttf") || lower.ends_with(".otf"))
+                kind = 0;
+            else if (lower.ends_with("/" + exeName))
+                kind = 3;
+            else if (lower.ends_with(".dll") || lower.ends_with(".drv") || lower.ends_with(".exe"))
+                kind = 1;
+            else if (lower.find(".so") != std::string::npos || lower.find("/wine") != std::string::npos)
+                kind = 2;
+            else
+                kind = 4;
+        } else if (line.starts_with("Rss:")) {
+            kb[kind] += std::strtod(line.c_str() + 4, nullptr);
+        }
+    }
+    char out[160];
+    std::snprintf(out, sizeof out, "map_font_kb=%.0f map_dll_kb=%.0f map_so_kb=%.0f "
+                  "map_image_kb=%.0f map_other_kb=%.0f", kb[0], kb[1], kb[2], kb[3], kb[4]);
+    return out;
+}
+
 double cpuMs(HANDLE process) {
     FILETIME created, exited, kernel, user;
     if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) die("GetProcessTimes failed");
@@ -338,31 +394,37 @@ void hide(Target& t) {
 }
 
 int idle(int seconds, bool hidden, std::vector<Target> targets) {
-    // Side by side: both centre themselves, and the window on top would pay for the painting
-    // that the one beneath it is spared.
-    int x = 20;
+    // Side by side: each centres itself, and the window on top would pay for the painting that
+    // the one beneath it is spared.
+    int n = 0;
     for (Target& t : targets) {
         start(t);
         waitShown(t);
-        SetWindowPos(t.top, nullptr, x, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        x += 410;
+        SetWindowPos(t.top, nullptr, 20 + n % 3 * 410, 40 + n / 3 * 330, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ++n;
     }
     if (hidden)
         for (Target& t : targets)
             hide(t);
     Sleep(2000); // past the first ticks and whatever start-up left behind
     std::vector<std::wstring> procDirs;
-    std::vector<double> before, beforeLinux;
+    std::vector<double> before, beforeLinux, beforeWakeups;
     for (Target& t : targets) {
         procDirs.push_back(linuxProcDir(t.tag));
         before.push_back(cpuMs(t.process));
         beforeLinux.push_back(linuxCpuMs(procDirs.back()));
+        beforeWakeups.push_back(linuxWakeups(procDirs.back()));
     }
     const double t0 = qpcMs();
     Sleep(static_cast<DWORD>(seconds) * 1000);
     const double elapsed = qpcMs() - t0;
-    std::vector<double> cpu, cpuLinux, peak, fonts;
+    std::vector<double> cpu, cpuLinux, peak, fonts, wakeups;
+    std::vector<std::string> maps;
     for (std::size_t i = 0; i < targets.size(); ++i) {
+        const double woken = linuxWakeups(procDirs[i]);
+        wakeups.push_back(woken >= 0 && beforeWakeups[i] >= 0 ? woken - beforeWakeups[i] : -1);
+        maps.push_back(mappingKb(procDirs[i], targets[i].exe));
         cpu.push_back(cpuMs(targets[i].process) - before[i]);
         const double now = linuxCpuMs(procDirs[i]);
         cpuLinux.push_back(now >= 0 && beforeLinux[i] >= 0 ? now - beforeLinux[i] : -1);
@@ -373,10 +435,10 @@ int idle(int seconds, bool hidden, std::vector<Target> targets) {
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const bool clean = quit(targets[i]);
         std::printf("idle program=%s state=%s wall_ms=%.0f cpu_ms=%.3f process_times_ms=%.0f "
-                    "peak_kb=%.0f font_kb=%.0f clean_exit=%d\n",
+                    "peak_kb=%.0f font_kb=%.0f wakeups=%.0f %s clean_exit=%d\n",
                     targets[i].name.c_str(), hidden ? "hidden" : "shown", elapsed,
                     cpuLinux[i] >= 0 ? cpuLinux[i] : cpu[i], cpu[i], peak[i], fonts[i],
-                    clean ? 1 : 0);
+                    wakeups[i], maps[i].c_str(), clean ? 1 : 0);
         if (!clean) rc = 1;
     }
     return rc;
@@ -463,7 +525,7 @@ int weekly(const std::wstring& exe, int lead) {
     std::fprintf(stderr, "usage: bench_driver startup KIND EXE\n"
                          "       bench_driver idle SECONDS shown|hidden KIND EXE [KIND EXE]...\n"
                          "       bench_driver weekly EXE LEAD_SECONDS\n"
-                         "KIND: kestrune (MainWindow), baseline or styled\n");
+                         "KIND: kestrune (MainWindow), baseline, styled or texts\n");
     std::exit(2);
 }
 
@@ -471,6 +533,7 @@ Target target(const std::wstring& kind, const std::wstring& exe) {
     if (kind == L"kestrune") return {exe, "kestrune", kMainCaption};
     if (kind == L"baseline") return {exe, "baseline", kBaselineCaption};
     if (kind == L"styled") return {exe, "styled", kBaselineCaption};
+    if (kind == L"texts") return {exe, "texts", kBaselineCaption};
     usage();
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns the lines scripts/bench.sh collected into the benchmark table (Markdown).
 
-Usage: report.py RESULTS [TIMING_JSON] > benchmarks.md
+Usage: report.py RESULTS [TIMING_JSON [PLOT_DATA]] > benchmarks.md
 
 RESULTS holds one measurement per line, "kind key=value ...", as bench_driver.exe, core_cost
 and scripts/bench.sh print them, and "machine<TAB>label<TAB>value" lines about the machine; TIMING_JSON is GoogleTest's
@@ -70,6 +70,24 @@ def paired(rows, kind, key, where=lambda r: True, against="baseline"):
     return [x / y for x, y in zip(a, b) if y > 0]
 
 
+# kestrune.exe at commit aebc4cb, built as scripts/bench.sh builds it.
+SECTIONS_BEFORE = ((".text", 251416), (".data", 608), (".rdata", 120416), (".pdata", 13692),
+                   (".xdata", 15664), (".bss", 9952), (".idata", 8184), (".CRT", 104),
+                   (".tls", 16), (".rsrc", 202336), (".reloc", 872))
+
+SHORT = {"baseline": "A", "styled": "B", "kestrune": "C", "texts": "D"}
+
+
+def rounds(rows, kind, key, num, den, where=lambda r: True):
+    """Ratios num / den of the runs of one round (the programs measured in one rotation)."""
+    by_round = {}
+    for r in rows:
+        if r["kind"] == kind and "round" in r and where(r):
+            by_round.setdefault(r["round"], {})[r["program"]] = float(r[key])
+    return [v[num] / v[den] for _, v in sorted(by_round.items(), key=lambda kv: int(kv[0]))
+            if num in v and den in v and v[den] > 0]
+
+
 def verdict(ok):
     return "yes" if ok else "**no**"
 
@@ -81,66 +99,101 @@ def main():
     table = []  # (figure, target, result, met)
     notes = []
 
-    startup = paired(rows, "startup", "shown_ms")
-    table.append((
-        "Start-up under Wine: process start to MainWindow shown and painted, then closed by "
-        "its \"退出\" button; ratio to the baseline ({} pairs, alternating)".format(len(startup)),
-        "≤ 1.2", spread(startup, ratio),
-        verdict(bool(startup) and statistics.median(startup) <= 1.2)))
+    plot = []  # (label, ratios, target or None)
 
-    styled = paired(rows, "startup", "shown_ms", against="styled")
-    styled_peak = paired(rows, "startup", "peak_kb", against="styled")
-    plain_peak = paired(rows, "startup", "peak_kb")
-    if styled:
-        table.append((
-            "For reference: start-up as above, ratio to the baseline built with visual styles "
-            "(kestrune.exe's manifest and common controls; {} runs after the pairs)".format(len(styled)),
-            "–", spread(styled, ratio), "–"))
-        table.append((
-            "For reference: peak working set at the end of a start-up run; ratio to the baseline, "
-            "and to the baseline with visual styles",
-            "–", "{}; {}".format(spread(plain_peak, ratio), spread(styled_peak, ratio)), "–"))
+    def add(figure, target, limit, values, plot_label=None):
+        met = "–" if limit is None else verdict(bool(values) and statistics.median(values) <= limit)
+        table.append((figure + " ({} rounds)".format(len(values)), target,
+                      spread(values, ratio), met))
+        if plot_label:
+            plot.append((plot_label, values, limit))
+
+    for num, den, limit, target, what in (
+            ("kestrune", "baseline", 1.2, "≤ 1.2", "to the bare baseline"),
+            ("kestrune", "styled", 1.1, "≤ 1.1", "to the baseline with visual styles"),
+            ("styled", "baseline", None, "–", "for reference: the styled baseline to the bare one")):
+        add("Start-up under Wine: process start to the window shown and painted; " + what,
+            target, limit, rounds(rows, "startup", "shown_ms", num, den),
+            "start-up {}/{}".format(SHORT[num], SHORT[den]))
+    # Where the start-up time goes: the phases between the marks of the benchmark builds, as
+    # each phase's share of kestrune.exe's start-up and its ratio to the same phase of the
+    # styled baseline (medians over the runs).
+    # The styled baseline imports the common controls, so they load before its entry point;
+    # kestrune.exe loads them in its front end's set-up: the first two phases compare as one.
+    phases = (("entry", None, "process creation to the entry point (the imported DLLs, the C runtime)"),
+              ("frontend", None, "process creation to the front end set up (with the common controls "
+                                 "and visual styles, fonts, icons, window class)"),
+              ("started", "frontend", "windows and controls created, settings read, shown"),
+              ("painted", "started", "first paint (until nothing but timers is left to do)"))
+    def phase(program, end, begin):
+        runs = [r for r in rows if r["kind"] == "marks" and r["program"] == program
+                and end in r and (begin is None or begin in r)]
+        return [float(r[end]) - (float(r[begin]) if begin else 0.0) for r in runs]
+    total_k = phase("kestrune", "painted", None)
+    if total_k:
+        parts = []
+        for end, begin, label in phases:
+            k, b = phase("kestrune", end, begin), phase("styled", end, begin)
+            if not k or not b:
+                continue
+            share = statistics.median(k) / statistics.median(total_k)
+            parts.append("{}: {:.0%} of the program's start-up; {} times the styled baseline's".format(
+                label, share, ratio(statistics.median(k) / max(statistics.median(b), 1e-3))))
+        table.append(("Where kestrune.exe's start-up goes, from its start-up marks (a benchmark build "
+                      "of its entry point; {} runs of it and of the styled baseline with the same "
+                      "marks, alternating; medians)".format(len(total_k)), "–",
+                      "<br>".join(parts), "–"))
+
+    for num, den in (("kestrune", "baseline"), ("kestrune", "styled")):
+        add("For reference: peak working set when first shown; {} / {}".format(num, den), "–",
+            None, rounds(rows, "startup", "peak_kb", num, den))
 
     for state, label in (("shown", "MainWindow shown"), ("hidden", "hidden in the notification area")):
         where = lambda r, s=state: r["state"] == s
-        memory = paired(rows, "idle", "peak_kb", where)
-        peak = [float(r["peak_kb"]) for r in rows
-                if r["kind"] == "idle" and r["program"] == "kestrune" and where(r)]
-        base = [float(r["peak_kb"]) for r in rows
-                if r["kind"] == "idle" and r["program"] == "baseline" and where(r)]
-        table.append((
-            "Peak memory (peak working set) under Wine after a minute, {}; ratio to the "
-            "baseline ({} pairs)".format(label, len(memory)),
-            "≤ 1.3",
-            "{}: {:,.0f} KB against {:,.0f} KB (medians)".format(
-                spread(memory, ratio), statistics.median(peak) if peak else 0,
-                statistics.median(base) if base else 0),
-            verdict(bool(memory) and statistics.median(memory) <= 1.3)))
-        # The same less the resident pages of the mapped font files: the glyphs of the Chinese
-        # text on the screen, shared file pages that grow with the characters shown.
-        def with_fonts(program, s=state):
-            return [r for r in rows if r["kind"] == "idle" and r["program"] == program
-                    and r["state"] == s and float(r.get("font_kb", -1)) >= 0]
-        ka, kb = with_fonts("kestrune"), with_fonts("baseline")
-        font_a = [float(r["font_kb"]) for r in ka]
-        font_b = [float(r["font_kb"]) for r in kb]
-        a = [float(r["peak_kb"]) - f for r, f in zip(ka, font_a)]
-        b = [float(r["peak_kb"]) - f for r, f in zip(kb, font_b)]
-        if font_a and font_b and a and b:
-            table.append((
-                "For reference: as above, {}, less the resident pages of the font files (the "
-                "glyphs of the Chinese text shown: {:,.0f} KB against {:,.0f} KB, medians)".format(
-                    label, statistics.median(font_a), statistics.median(font_b)),
-                "–", spread([x / y for x, y in zip(a, b) if y > 0], ratio), "–"))
+        add("Peak memory (peak working set) under Wine after a minute, {}; ratio to the baseline "
+            "with visual styles showing MainWindow's texts".format(label), "≤ 1.1", 1.1,
+            rounds(rows, "idle", "peak_kb", "kestrune", "texts", where),
+            "memory {} {}/{}".format(state, SHORT["kestrune"], SHORT["texts"]))
+        for den in ("styled", "baseline"):
+            add("For reference: as above, {}; ratio to the {}".format(
+                label, "baseline with visual styles" if den == "styled" else "bare baseline"),
+                "–", None, rounds(rows, "idle", "peak_kb", "kestrune", den, where))
+        # Where the memory is: resident kilobytes by mapping, medians.
+        parts = []
+        for program in ("kestrune", "texts", "styled", "baseline"):
+            mine = [r for r in rows if r["kind"] == "idle" and r["program"] == program
+                    and where(r) and "map_font_kb" in r]
+            if not mine:
+                continue
+            med = lambda key: statistics.median(float(r[key]) for r in mine)
+            parts.append("{}: peak {:,.0f}; resident fonts {:,.0f}, Windows DLLs {:,.0f}, "
+                         "Wine's Linux libraries {:,.0f}, image {:,.0f}, the rest (heaps, "
+                         "stacks, shared memory) {:,.0f}".format(
+                             program, med("peak_kb"), med("map_font_kb"), med("map_dll_kb"),
+                             med("map_so_kb"), med("map_image_kb"), med("map_other_kb")))
+        if parts:
+            table.append(("For reference: memory by mapping after the idle minute, {}, KB "
+                          "(medians; /proc/PID/smaps of the Wine process)".format(label), "–",
+                          "<br>".join(parts), "–"))
 
     size = next((r for r in rows if r["kind"] == "size"), None)
     if size:
         b = int(size["bytes"])
         table.append((
-            "kestrune.exe size (stripped release build; the two icons are embedded three times, "
-            "{} bytes each)".format(size.get("icon_bytes", "?")),
-            "≤ 600 KB (614,400 bytes)",
-            "{:,} bytes ({:.1f} KB)".format(b, b / 1024), verdict(b <= 600 * 1024)))
+            "kestrune.exe size (stripped release build, built for size; each of the two icons "
+            "of {} bytes embedded once)".format(size.get("icon_bytes", "?")),
+            "< 400 KB (409,600 bytes)",
+            "{:,} bytes ({:.1f} KB)".format(b, b / 1024), verdict(b < 400 * 1024)))
+        sections = next((r for r in rows if r["kind"] == "sections"), None)
+        if sections:
+            names = [k for k in sections if k != "kind"]
+            table.append((
+                "For reference: kestrune.exe by section, bytes (x86_64-w64-mingw32-objdump -h); "
+                "before, at commit aebc4cb (the tray icon also compiled in as a byte array, "
+                "built with -O3, 617,472 bytes in all with this toolchain)", "–",
+                "; ".join("{} {:,}".format(n, int(sections[n])) for n in names) +
+                "<br>before: " + "; ".join("{} {:,}".format(n, v) for n, v in SECTIONS_BEFORE),
+                "–"))
         table.append((
             "kestrune.exe statically linked, importing only Windows' own DLLs "
             "(x86_64-w64-mingw32-objdump -p)",
@@ -149,14 +202,26 @@ def main():
 
     for state, label in (("shown", "MainWindow shown, its clock line ticking"),
                          ("hidden", "MainWindow hidden in the notification area")):
-        idle = paired(rows, "idle", "cpu_ms", lambda r, s=state: r["state"] == s)
+        where = lambda r, s=state: r["state"] == s
         seconds = next((int(float(r["wall_ms"]) / 1000 + 0.5) for r in rows
                         if r["kind"] == "idle" and r["state"] == state), 0)
-        table.append((
-            "Idle CPU time over {} s, {}; ratio to the baseline in the same state over the "
-            "same {} s ({} pairs)".format(seconds, label, seconds, len(idle)),
-            "≤ 1.5", spread(idle, ratio),
-            verdict(bool(idle) and statistics.median(idle) <= 1.5)))
+        add("Idle CPU time over {} s, {}; ratio to the bare baseline in the same state over "
+            "the same {} s".format(seconds, label, seconds), "≤ 1.5", 1.5,
+            rounds(rows, "idle", "cpu_ms", "kestrune", "baseline", where),
+            "idle CPU {} {}/{}".format(state, SHORT["kestrune"], SHORT["baseline"]))
+        add("For reference: as above; ratio to the baseline with visual styles", "–", None,
+            rounds(rows, "idle", "cpu_ms", "kestrune", "styled", where))
+        counts = []
+        for program in ("kestrune", "styled", "baseline"):
+            per_minute = [float(r["wakeups"]) * 60000 / float(r["wall_ms"]) for r in rows
+                          if r["kind"] == "idle" and r["program"] == program and where(r)
+                          and float(r.get("wakeups", -1)) >= 0]
+            if per_minute:
+                counts.append("{}: {}".format(program, spread(per_minute, lambda v: "{:.0f}".format(v))))
+        if counts:
+            table.append(("Wake-ups per minute, {} (the Wine process's threads' voluntary "
+                          "context switches over the idle minute)".format(label), "–",
+                          "; ".join(counts), "–"))
 
     core = next((r for r in rows if r["kind"] == "callgrind"), None)
     if core:
@@ -205,30 +270,40 @@ def main():
     if unclean:
         notes.append("{} run(s) did not end through their \"退出\" button and were ended by "
                      "the driver.".format(len(unclean)))
+    out += ["", "![Ratios of each round](benchmarks.png)", ""]
     out += ["", "How it is measured:", "",
-            "- The baseline (bench/baseline.cpp) is a bare Win32 program of ours built with "
-            "kestrune.exe's toolchain and flags: a 387 x 272 window, one label rewritten by a "
-            "1-second timer, and a \"退出\" button so both programs are ended the same way.",
-            "- Under Wine both run in one warm prefix on one virtual desktop, driven from "
+            "- The baselines (bench/baseline.cpp) are programs of ours built with kestrune.exe's "
+            "toolchain and flags: a 387 x 272 window, one label rewritten by a 1-second timer, "
+            "and a \"退出\" button so that every program is ended the same way. A is bare; B is "
+            "built with kestrune.exe's manifest (common controls 6, visual styles) and registers "
+            "the common control classes kestrune.exe uses; D is B showing MainWindow's texts in "
+            "their fonts and places (written by bench/main_texts.cpp from the program's own "
+            "window definitions), so that the glyphs in its memory are those of kestrune.exe (C).",
+            "- Under Wine all run in one warm prefix on one virtual desktop, driven from "
             "outside by bench/bench_driver.cpp; the pointer rests in the screen's corner (a "
             "themed control under it is hot-tracked, which Wine does by polling every 10 ms).",
+            "- Rounds: each round measures every program once, in an order that rotates from "
+            "round to round (A B C, B C A, C A B; with D for memory and idle, four in turn), and "
+            "a ratio is taken within its round; the table gives the median and the range over "
+            "the rounds, the plot every round. A round in which a run fails is left out whole.",
             "- Start-up: from CreateProcess until the window is visible with no update region "
-            "left on it or its shown controls, by the performance counter; the two programs "
-            "alternate. The driver waits for the program's first input idleness "
-            "(WaitForInputIdle) before it starts looking, so that its looking (a wineserver "
-            "request per window) cannot slow the start it times. Memory: the peak working set "
-            "(GetProcessMemoryInfo) after the idle minute; the font files' resident pages are "
-            "read from the process's memory map (/proc/PID/smaps). Idle CPU: both programs side "
-            "by side over the same minute; CPU time is the kernel's per-thread count for the Wine process (GetProcessTimes has 10 ms "
-            "ticks under Wine). Hidden: kestrune.exe through its close box, which puts it in "
-            "the notification area; the baseline's window hidden.",
-            "- The baseline with visual styles is the same source built with kestrune.exe's "
-            "manifest (common controls 6) and a call registering the common control classes "
-            "kestrune.exe uses; it is not a target, only a measure of what the visual styles "
-            "cost alone.",
-            "- Ratios are kestrune.exe / baseline of each pair, as median (minimum–maximum). "
-            "Side by side, the program started first uses measurably more CPU even when both "
-            "are the baseline, so the order alternates from pair to pair.",
+            "left on it or its shown controls, by the performance counter. The driver waits for "
+            "the program's first input idleness (WaitForInputIdle) before it starts looking, so "
+            "that its looking (a wineserver request per window) cannot slow the start it times. "
+            "The phases come from a benchmark build of kestrune.exe's entry point and of B with "
+            "the same marks (src/platform/win32/bench_marks.h, KESTRUNE_BENCH_MARKS; never in "
+            "the program as it ships): milliseconds since the process was created at the entry "
+            "point, after the front end's set-up, after the program's start, and when nothing "
+            "is left to do.",
+            "- Memory: the peak working set (GetProcessMemoryInfo) after the idle minute; by "
+            "mapping, the resident kilobytes of the Wine process's mappings (/proc/PID/smaps) "
+            "grouped as font files, Windows DLLs, Wine's Linux libraries, the program's image "
+            "and the rest.",
+            "- Idle: the programs side by side over the same minute; CPU time is the kernel's "
+            "per-thread count for the Wine process (GetProcessTimes has 10 ms ticks under "
+            "Wine); wake-ups are its threads' voluntary context switches. Hidden: kestrune.exe "
+            "through its close box, which puts it in the notification area; the baselines' "
+            "windows hidden, their timers running.",
             "- The core's cost: bench/core_cost.cpp on the simulated platform under callgrind, "
             "counting only inside the model's tick dispatch, for two lengths of program time; "
             "the difference divided by the seconds between them.",
@@ -240,6 +315,13 @@ def main():
             "alternate in order from pair to pair, after four saves to warm up."]
     out += ["- " + n for n in notes]
     print("\n".join(out))
+    if len(sys.argv) > 3:
+        # One line per ratio for the plot: figure number, ratio, label, target, median.
+        with open(sys.argv[3], "w", encoding="utf-8") as f:
+            for i, (label, values, limit) in enumerate(plot):
+                for v in values:
+                    f.write('{} {:.4f} "{}" {} {:.4f}\n'.format(
+                        i, v, label, limit if limit else "NaN", statistics.median(values)))
 
 
 if __name__ == "__main__":

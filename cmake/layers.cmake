@@ -94,3 +94,5 @@ target_include_directories(kestrune_core INTERFACE "${PROJECT_SOURCE_DIR}/src"
 
 # The deterministic headless platform the tests drive the program on.
 kestrune_layer(kestrune_sim platform/sim USES app ui platform text LINKS kestrune_app)
+# It serves the committed tray icon from the source tree, as Windows serves it from resources.
+target_include_directories(kestrune_sim PRIVATE "${CMAKE_BINARY_DIR}/generated")

@@ -23,6 +23,9 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/res/kestrune.rc APPEND PROPERTY OBJECT_D
   ${CMAKE_SOURCE_DIR}/res/kestrune.ico ${CMAKE_SOURCE_DIR}/res/tray.ico
   ${CMAKE_SOURCE_DIR}/res/kestrune.manifest)
 target_include_directories(kestrune PRIVATE ${CMAKE_SOURCE_DIR}/res ${CMAKE_SOURCE_DIR}/src)
+if(KESTRUNE_BENCH_MARKS)
+  target_compile_definitions(kestrune PRIVATE KESTRUNE_BENCH_MARKS)
+endif()
 
 if(MINGW)
   target_link_options(kestrune PRIVATE -static -static-libgcc -static-libstdc++ -municode -mwindows)
@@ -32,6 +35,14 @@ if(MINGW)
   # A release ships without symbols: their sections would count in the file and be loaded with
   # the image.
   target_link_options(kestrune PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+  # A release is built for size: nothing in it is bound by computation, and every page of code
+  # is read from disk at start. Each function in a section of its own, so the linker drops those
+  # nothing calls, in the program and in the static runtime alike.
+  foreach(target kestrune_core kestrune_win32 kestrune)
+    target_compile_options(${target} PRIVATE
+      $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections>)
+  endforeach()
+  target_link_options(kestrune PRIVATE $<$<CONFIG:Release,MinSizeRel>:-Wl,--gc-sections>)
 elseif(MSVC)
   # The manifest is in the resource script; the linker must not add a second one.
   target_link_options(kestrune PRIVATE /MANIFEST:NO /ENTRY:wWinMainCRTStartup)

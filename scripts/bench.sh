@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Benchmarks kestrune.exe against a bare Win32 program of ours (bench/baseline.cpp), built by the
-# same toolchain with the same flags and measured in the same run: start-up, peak memory and
-# idle CPU under Wine (the two programs alternating over several runs, reported as ratios:
-# median, minimum, maximum), the size and imports of kestrune.exe, the core's instructions per
-# second of program time under callgrind, and the timing accuracy of every schedule on the
-# simulated platform and under Wine. Prints the table with the machine it ran on and writes it
-# to docs/benchmarks.md. On a fresh Debian 12 machine run it as root: it installs what it needs.
-# For reference it also measures the baseline built with visual styles (kestrune.exe's manifest
-# and common controls), to show which share of the costs comes with them. It takes about twenty
-# minutes.
+# Benchmarks kestrune.exe (C) against programs of ours built by the same toolchain with the
+# same flags (bench/baseline.cpp) and measured in the same run: the bare baseline (A), the
+# baseline with visual styles (B: kestrune.exe's manifest and the common controls it registers)
+# and, for memory, B showing MainWindow's texts in their fonts (D). Start-up, peak memory, idle
+# CPU and wake-ups under Wine, in rounds whose order rotates (A B C, B C A, C A B, ...), each
+# reported as the ratios of one round: median, minimum, maximum; the size and imports of
+# kestrune.exe; the core's instructions per second of program time under callgrind; the timing
+# accuracy of every schedule on the simulated platform and under Wine. Prints the table with
+# the machine it ran on, writes it to docs/benchmarks.md and the ratios as a plot to
+# docs/benchmarks.png. On a fresh Debian 12 machine run it as root: it installs what it needs.
+# It takes about ten minutes.
 #   KESTRUNE_BENCH_DIR           work folder: builds, Wine prefix, results (/tmp/kestrune-bench)
-#   KESTRUNE_BENCH_RUNS          start-up pairs (15)
-#   KESTRUNE_BENCH_IDLE_RUNS     idle pairs per state, shown and hidden (6)
+#   KESTRUNE_BENCH_RUNS          start-up rounds (15)
+#   KESTRUNE_BENCH_MARK_RUNS     start-up runs of each program with its marks (8)
+#   KESTRUNE_BENCH_IDLE_RUNS     idle rounds per state, shown and hidden (3)
 #   KESTRUNE_BENCH_IDLE_SECONDS  length of one idle measurement (60)
 #   KESTRUNE_BENCH_WEEKLY_RUNS   weekly schedules under Wine (5)
 #   KESTRUNE_BENCH_SAVE_PAIRS  settings saves under Wine, one step against a replace per key (30)
@@ -23,7 +25,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib-wine.sh"
 root="$KESTRUNE_ROOT"
 work="${KESTRUNE_BENCH_DIR:-/tmp/kestrune-bench}"
 startup_runs="${KESTRUNE_BENCH_RUNS:-15}"
-idle_runs="${KESTRUNE_BENCH_IDLE_RUNS:-6}"
+mark_runs="${KESTRUNE_BENCH_MARK_RUNS:-8}"
+idle_runs="${KESTRUNE_BENCH_IDLE_RUNS:-3}"
 idle_seconds="${KESTRUNE_BENCH_IDLE_SECONDS:-60}"
 weekly_runs="${KESTRUNE_BENCH_WEEKLY_RUNS:-5}"
 save_pairs="${KESTRUNE_BENCH_SAVE_PAIRS:-30}"
@@ -33,7 +36,7 @@ log="$work/bench.log"
 
 # ---- set-up --------------------------------------------------------------------------------
 
-KESTRUNE_PACKAGES+=(g++ libgtest-dev valgrind python3 binutils-mingw-w64-x86-64)
+KESTRUNE_PACKAGES+=(g++ libgtest-dev valgrind python3 binutils-mingw-w64-x86-64 gnuplot-nox)
 kst_install
 mkdir -p "$work"
 : >"$results"
@@ -42,14 +45,12 @@ kst_log "work folder $work; details in $log"
 
 machine() { printf 'machine\t%s\t%s\n' "$1" "$2" >>"$results"; }
 record() { echo "$*" | tee -a "$log" >>"$results"; }
-# Both results of a pair, or neither: the ratios are taken pair by pair.
-record_pair() {
-    if [[ $1 == *program=kestrune* && $2 == *program=baseline* ]]; then
-        record "$1"
-        record "$2"
-    else
-        kst_log "a run failed; its pair is left out (see $log)"
-    fi
+# The programs measured in one round, in the round's order: the first, rotated by the round.
+rotation() { # round program...
+    local r=$1
+    shift
+    local all=("$@") n=$#
+    for ((j = 0; j < n; j++)); do echo "${all[(r + j) % n]}"; done
 }
 
 # ---- builds --------------------------------------------------------------------------------
@@ -72,10 +73,17 @@ read -r -a cflags <<<"$cxx_flags"
 bin="$work/bin"
 mkdir -p "$bin"
 kst_log "building the baseline and the driver with: ${link[*]} ${cflags[*]}"
-"${link[@]}" "${cflags[@]}" "$root/bench/baseline.cpp" -o "$bin/baseline.exe"
+"${link[@]}" "${cflags[@]}" -I"$root/src" "$root/bench/baseline.cpp" -o "$bin/baseline.exe"
 x86_64-w64-mingw32-windres "$root/bench/baseline_styles.rc" -O coff -o "$bin/baseline_styles.o"
-"${link[@]}" "${cflags[@]}" -DKESTRUNE_BASELINE_VISUAL_STYLES "$root/bench/baseline.cpp" \
+"${link[@]}" "${cflags[@]}" -I"$root/src" -DKESTRUNE_BASELINE_VISUAL_STYLES "$root/bench/baseline.cpp" \
     "$bin/baseline_styles.o" -o "$bin/styled.exe" -lcomctl32
+# Where the start-up time goes: kestrune.exe and the styled baseline with their start-up marks
+# (src/platform/win32/bench_marks.h), the program's entry point built again with them.
+"${link[@]}" "${cflags[@]}" -I"$root/src" -DKESTRUNE_BASELINE_VISUAL_STYLES -DKESTRUNE_BENCH_MARKS \
+    "$root/bench/baseline.cpp" "$bin/baseline_styles.o" -o "$bin/styled_marks.exe" -lcomctl32
+"${link[@]}" "${cflags[@]}" -I"$root/src" -DKESTRUNE_BENCH_MARKS "$root/src/platform/win32/main.cpp" \
+    "$mingw/CMakeFiles/kestrune.dir/res/kestrune.rc.res" $(cat "$mingw/CMakeFiles/kestrune.dir/linkLibs.rsp" |
+    sed "s|\(libkestrune_[a-z0-9]*\.a\)|$mingw/\1|g") -o "$bin/kestrune_marks.exe"
 console=()
 for f in "${link[@]}"; do [[ $f == -mwindows ]] || console+=("$f"); done
 "${console[@]}" "${cflags[@]}" "$root/bench/bench_driver.cpp" -o "$bin/bench_driver.exe" -lpsapi
@@ -100,6 +108,11 @@ cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_TESTS=OFF >>
 cmake --build "$native" -j"$jobs" --target kestrune_sim >>"$log"
 mapfile -t native_core < <(core_libs "$native")
 native_flags=(-std=c++20 -O3 -DNDEBUG -I"$root/src" -I"$native/generated")
+# The baseline showing MainWindow's texts, from the program's own window definitions.
+g++ "${native_flags[@]}" "$root/bench/main_texts.cpp" "$native/libkestrune_core.a" -o "$bin/main_texts"
+"$bin/main_texts" >"$bin/main_texts.h"
+"${link[@]}" "${cflags[@]}" -DKESTRUNE_BASELINE_VISUAL_STYLES -DKESTRUNE_BASELINE_TEXTS -I"$bin" -I"$root/src" \
+    "$root/bench/baseline.cpp" "$bin/baseline_styles.o" -o "$bin/texts.exe" -lcomctl32
 g++ "${native_flags[@]}" "$root/bench/core_cost.cpp" "$native/libkestrune_sim.a" \
     "${native_core[@]}" -o "$bin/core_cost"
 g++ "${native_flags[@]}" -I"$root/tests" "$root/tests/timing_test.cpp" "$root"/tests/support/*.cpp \
@@ -130,6 +143,9 @@ for dll in "${dlls[@]}"; do
     name="$(tr '[:upper:]' '[:lower:]' <<<"${dll%.*}")"
     [[ $windows_dlls == *" $name "* ]] || only_windows=0
 done
+record "sections $(x86_64-w64-mingw32-objdump -h "$exe" | while read -r n name size _; do
+    [[ $n =~ ^[0-9]+$ ]] && printf '%s=%d ' "$name" "$((16#$size))"
+done)"
 record "size bytes=$(stat -c %s "$exe") icon_bytes=$(stat -c %s "$root/res/kestrune.ico")" \
     "imports=$imports only_windows=$only_windows"
 
@@ -171,11 +187,15 @@ kst_log "Wine prefix $prefix on display $DISPLAY"
 # run can come near the power action).
 run="$work/run"
 rm -rf "$run"
-mkdir -p "$run/kestrune" "$run/baseline" "$run/styled" "$run/weekly"
+mkdir -p "$run/kestrune" "$run/baseline" "$run/styled" "$run/texts" "$run/weekly" "$run/kmarks" \
+    "$run/smarks"
+cp "$bin/kestrune_marks.exe" "$run/kmarks/kestrune.exe"
+cp "$bin/styled_marks.exe" "$run/smarks/styled.exe"
 cp "$exe" "$run/kestrune/"
 cp "$exe" "$run/weekly/"
 cp "$bin/baseline.exe" "$run/baseline/"
 cp "$bin/styled.exe" "$run/styled/"
+cp "$bin/texts.exe" "$run/texts/"
 close_ini() { # lead seconds
     local y='\xd0\xc7\xc6\xda' # 星期
     printf '[\xb9\xd8\xbb\xfa\xc1\xd0\xb1\xed]\r\n' # [关机列表]
@@ -187,6 +207,7 @@ close_ini() { # lead seconds
     printf '[\xcc\xe1\xd0\xd1\xca\xb1\xbc\xe4]\r\n\xc3\xeb=%s\r\n' "$1" # [提醒时间]
 }
 close_ini 30 >"$run/kestrune/close.ini"
+close_ini 30 >"$run/kmarks/close.ini"
 close_ini 600 >"$run/weekly/close.ini"
 
 winpath() { local p="${1//\//\\}"; echo "Z:$p"; }
@@ -194,32 +215,55 @@ driver() { wine "$bin/bench_driver.exe" "$@" 2>>"$log" | tr -d '\r' || true; }
 k="$(winpath "$run/kestrune/kestrune.exe")"
 b="$(winpath "$run/baseline/baseline.exe")"
 s="$(winpath "$run/styled/styled.exe")"
+t="$(winpath "$run/texts/texts.exe")"
+declare -A path=([baseline]="$b" [styled]="$s" [kestrune]="$k" [texts]="$t")
 
 kst_log "warming the prefix up"
 driver startup baseline "$b" >>"$log"
 driver startup kestrune "$k" >>"$log"
 driver startup styled "$s" >>"$log"
 
-kst_log "start-up: $startup_runs pairs"
+driver startup texts "$t" >>"$log"
+
+# A round's results are kept whole or not at all: its ratios are taken within it.
+kst_log "start-up: $startup_runs rounds"
 for ((i = 0; i < startup_runs; i++)); do
-    a="$(driver startup kestrune "$k")"
-    record_pair "$a" "$(driver startup baseline "$b")"
-    # For reference: the baseline with visual styles, after each pair.
-    out="$(driver startup styled "$s")"
-    [[ $out == *program=styled* ]] && record "$out"
+    outs=()
+    for p in $(rotation "$i" baseline styled kestrune); do
+        outs+=("$(driver startup "$p" "${path[$p]}")")
+    done
+    if [[ $(printf '%s\n' "${outs[@]}" | grep -c '^startup .*clean_exit') == 3 ]]; then
+        for o in "${outs[@]}"; do record "$o round=$i"; done
+    else
+        kst_log "a start-up run failed; round $i is left out (see $log)"
+    fi
 done
 
+kst_log "start-up marks: $mark_runs runs of each, alternating"
+rm -f "$run/kmarks/bench-marks.txt" "$run/smarks/bench-marks.txt"
+for ((i = 0; i < mark_runs; i++)); do
+    driver startup kestrune "$(winpath "$run/kmarks/kestrune.exe")" >>"$log"
+    driver startup styled "$(winpath "$run/smarks/styled.exe")" >>"$log"
+done
+for p in kmarks smarks; do
+    [[ -f $run/$p/bench-marks.txt ]] || continue
+    name=kestrune
+    [[ $p == smarks ]] && name=styled
+    tr -d '\r' <"$run/$p/bench-marks.txt" | sed "s/^marks /marks program=$name /" >>"$results"
+done
+
+# Side by side over the same minute, the order of starting rotating from round to round.
 for state in shown hidden; do
-    kst_log "idle, $state: $idle_runs pairs of $idle_seconds s"
+    kst_log "idle, $state: $idle_runs rounds of $idle_seconds s"
     for ((i = 0; i < idle_runs; i++)); do
-        # Which program starts first alternates.
-        if ((i % 2 == 0)); then
-            out="$(driver idle "$idle_seconds" "$state" kestrune "$k" baseline "$b")"
+        args=()
+        for p in $(rotation "$i" baseline styled kestrune texts); do args+=("$p" "${path[$p]}"); done
+        out="$(driver idle "$idle_seconds" "$state" "${args[@]}")"
+        if [[ $(grep -c '^idle .*clean_exit' <<<"$out") == 4 ]]; then
+            while read -r o; do record "$o round=$i"; done < <(grep '^idle ' <<<"$out")
         else
-            out="$(driver idle "$idle_seconds" "$state" baseline "$b" kestrune "$k")"
+            kst_log "an idle run failed; round $i is left out (see $log)"
         fi
-        record_pair "$(grep 'program=kestrune' <<<"$out" || true)" \
-            "$(grep 'program=baseline' <<<"$out" || true)"
     done
 done
 
@@ -236,8 +280,11 @@ machine "Load average at end" "$(cut -d' ' -f1-3 /proc/loadavg)"
 
 # ---- the table -----------------------------------------------------------------------------
 
-python3 "$root/bench/report.py" "$results" "$work/timing.json" >"$work/benchmarks.md"
+python3 "$root/bench/report.py" "$results" "$work/timing.json" "$work/plot.dat" \
+    >"$work/benchmarks.md"
 mkdir -p "$root/docs"
 cp "$work/benchmarks.md" "$root/docs/benchmarks.md"
+gnuplot -e "data='$work/plot.dat'; out='$root/docs/benchmarks.png'" "$root/bench/plot.gp" ||
+    kst_log "the plot failed (see $log)"
 cat "$work/benchmarks.md"
 kst_log "written to docs/benchmarks.md"

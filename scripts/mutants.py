@@ -126,6 +126,12 @@ MUTANTS = [
        "(warning.alive && !warning.pendingDestroy);")]),
     ("leftovers of killed saves not looked for at start-up", "src/app/program.cpp",
      [("    platform_.removeReplaceLeftovers(settingsPath(*this));\n", "")]),
+    ("an icon group's entries read at an .ico file's stride", "src/ui/ico.cpp",
+     [("constexpr std::size_t kGroupEntrySize = 14;", "constexpr std::size_t kGroupEntrySize = 16;")]),
+    ("a group's image looked up by the entry's byte count", "src/ui/ico.cpp",
+     [("bytes = icon.image(le16(e + 12));", "bytes = icon.image(le16(e + 8));")]),
+    ("the tray image chosen for 16 pixels at every scale", "src/ui/tray.cpp",
+     [("iconImageFor(image, size)", "iconImageFor(image, 16)")]),
 ]
 
 

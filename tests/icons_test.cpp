@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "icon_files.h"
 #include "ui/ico.h"
-#include "ui/tray_image.h"
 
 using namespace kestrune::ui;
 
@@ -40,7 +40,7 @@ Bytes readFile(const char* path) {
 }
 
 Bytes trayImage() {
-    return Bytes(kTrayIconImage, kTrayIconImage + kTrayIconImageSize);
+    return readFile(kestrune::test::kTrayIconFile);
 }
 
 std::size_t offsetIn(const Bytes& ico, const IconImage& img) {
@@ -143,6 +143,38 @@ std::size_t entryOffset(const Bytes& ico, std::size_t i) {
     return le32(ico, 6 + 16 * i + 12);
 }
 
+// An icon as a program's resources hold it: a directory of 14-byte entries, each naming its
+// image by an identifier, and the images apart, looked up by it.
+struct Group {
+    Bytes directory;
+    std::map<unsigned, Bytes> images;
+
+    IconImages icons() const {
+        return IconImages(directory, [this](unsigned id) -> std::span<const std::uint8_t> {
+            const auto found = images.find(id);
+            if (found == images.end()) return {};
+            return found->second;
+        });
+    }
+    const std::uint8_t* image(unsigned id) const { return images.at(id).data(); }
+};
+
+// The .ico's entries in the same order, named by `ids`.
+Group groupOf(const Bytes& ico, const std::vector<unsigned>& ids) {
+    Group g;
+    g.directory.assign(ico.begin(), ico.begin() + 6);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::size_t e = 6 + 16 * i;
+        g.directory.insert(g.directory.end(), ico.begin() + static_cast<std::ptrdiff_t>(e),
+                           ico.begin() + static_cast<std::ptrdiff_t>(e + 12));
+        g.directory.push_back(static_cast<std::uint8_t>(ids[i]));
+        g.directory.push_back(static_cast<std::uint8_t>(ids[i] >> 8));
+        const auto begin = ico.begin() + static_cast<std::ptrdiff_t>(entryOffset(ico, i));
+        g.images[ids[i]] = Bytes(begin, begin + le32(ico, e + 8));
+    }
+    return g;
+}
+
 } // namespace
 
 TEST(Icons, TrayImageIsTheCommittedPinkClock) {
@@ -179,6 +211,8 @@ TEST(Icons, TrayImageGivesItsSixteenPixelImage) {
 // count; the widest when none is. The tray image holds 128, 64, 48, 32 and 16 pixels.
 TEST(Icons, ImageForASizeIsTheSmallestAtLeastThatWide) {
     const Bytes tray = trayImage();
+    // As the program's resources hold it, with the identifiers the resource compiler gives.
+    const Group group = groupOf(tray, {1, 2, 3, 4, 5});
     struct Case {
         int size, width;
         std::size_t entry;
@@ -192,6 +226,12 @@ TEST(Icons, ImageForASizeIsTheSmallestAtLeastThatWide) {
         EXPECT_EQ(img->width, c.width);
         EXPECT_EQ(img->height, c.width);
         EXPECT_EQ(offsetIn(tray, *img), entryOffset(tray, c.entry));
+        const auto fromGroup = iconImageFor(group.icons(), c.size);
+        ASSERT_TRUE(fromGroup.has_value());
+        EXPECT_EQ(fromGroup->data, group.image(static_cast<unsigned>(c.entry + 1)));
+        EXPECT_EQ(fromGroup->size, img->size);
+        EXPECT_EQ(fromGroup->width, c.width);
+        EXPECT_EQ(fromGroup->height, c.width);
     }
     EXPECT_FALSE(iconImageFor(Bytes{}, 16).has_value());
     EXPECT_FALSE(iconImageFor(Bytes{0, 0, 1, 0, 0, 0}, 16).has_value()); // no entry
@@ -234,6 +274,59 @@ TEST(Icons, ChoiceFollowsColourCountAndWidth) {
         EXPECT_EQ(img->size, 48u);
         EXPECT_EQ(img->width, c.expectWidth);
         EXPECT_EQ(img->height, c.expectHeight);
+    }
+}
+
+// A group's entries are 14 bytes long and name their image by the identifier in their last two
+// bytes, in any order; an entry whose image cannot be found or is no bitmap is passed over.
+TEST(Icons, AResourceGroupNamesItsImages) {
+    const Bytes ico = makeIco({{32, 0, 64}, {16, 16, 32}, {48, 0, 96}, {64, 0, 128}});
+    const Group whole = groupOf(ico, {7, 300, 9, 2});
+    struct Case {
+        const char* what;
+        Group group;
+        int width;               // asked of chooseIconImage
+        unsigned chosen;         // the image's identifier, 0 for none
+        int size;                // asked of iconImageFor
+        unsigned chosenForSize;  // likewise
+    };
+    const auto without = [&](unsigned id) {
+        Group g = whole;
+        g.images.erase(id);
+        return g;
+    };
+    const auto shortened = [&](unsigned id, std::size_t n) {
+        Group g = whole;
+        g.images.at(id).resize(n);
+        return g;
+    };
+    const auto counting = [&](unsigned n) {
+        Group g = whole;
+        put16(g.directory, 4, n);
+        return g;
+    };
+    const std::vector<Case> cases{
+        {"every image found", whole, 16, 300, 40, 9},
+        {"a 16-colour match whose image is missing", without(300), 16, 2, 16, 7},
+        {"the last entry's image missing", without(2), 48, 9, 50, 9},
+        {"an image too short for its header", shortened(9, 39), 16, 300, 40, 2},
+        {"three entries counted", counting(3), 64, 9, 64, 9},
+        {"more entries counted than the directory holds", counting(5), 16, 0, 16, 0},
+        {"nothing found", Group{whole.directory, {}}, 16, 0, 16, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto chosen = chooseIconImage(c.group.icons(), c.width);
+        const auto forSize = iconImageFor(c.group.icons(), c.size);
+        ASSERT_EQ(chosen.has_value(), c.chosen != 0);
+        ASSERT_EQ(forSize.has_value(), c.chosenForSize != 0);
+        if (chosen) {
+            EXPECT_EQ(chosen->data, c.group.image(c.chosen));
+            EXPECT_EQ(chosen->size, c.group.images.at(c.chosen).size());
+        }
+        if (forSize) {
+            EXPECT_EQ(forSize->data, c.group.image(c.chosenForSize));
+        }
     }
 }
 

@@ -44,8 +44,8 @@ TEST(TextFit, ClockLineSamplesCoverEveryMomentsLine) {
                             Moment{2027, 11, 10, 10, 10, 10}}) {
         sim::Scenario s;
         ASSERT_TRUE(s.start());
-        s.os().setLocalTime(m.y, m.mo, m.d, m.h, m.mi, m.sec);
-        s.os().jumpWallClock(-1000);
+        s.clock().setLocalTime(m.y, m.mo, m.d, m.h, m.mi, m.sec);
+        s.clock().jumpWallClock(-1000);
         s.advance(1);
         const Text shown = s.caption("标签2");
         EXPECT_TRUE(std::any_of(samples.begin(), samples.end(),

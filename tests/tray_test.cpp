@@ -62,15 +62,19 @@ TEST_F(Tray, TheIconComesFromThe16PixelImage) {
 // At a larger scale the icon is made at the size the system asks for, from the file's image that
 // is at least as large: 32 pixels scaled to 24 at 144 DPI, 32 itself at 192.
 TEST(TrayAtAScale, TheIconHasTheSystemsSize) {
-    for (int size : {24, 32}) {
-        SCOPED_TRACE(size);
+    struct Case {
+        int size, imageWidth;
+    };
+    for (const Case c : {Case{16, 16}, Case{20, 32}, Case{24, 32}, Case{32, 32}, Case{40, 48}}) {
+        SCOPED_TRACE(c.size);
         sim::Scenario s;
-        s.windows().iconSize = size;
+        s.windows().iconSize = c.size;
         ASSERT_TRUE(s.start());
         s.closeBox(kMain);
         ASSERT_FALSE(s.windows().iconRequests.empty());
-        EXPECT_EQ(s.windows().iconRequests.back().width, size);
-        EXPECT_EQ(s.windows().iconRequests.back().height, size);
+        EXPECT_EQ(s.windows().iconRequests.back().width, c.size);
+        EXPECT_EQ(s.windows().iconRequests.back().height, c.size);
+        EXPECT_EQ(s.windows().iconRequests.back().imageWidth, c.imageWidth);
     }
 }
 
@@ -78,17 +82,17 @@ TEST_F(Tray, NoIconMeansRemoval) {
     s.closeBox(kMain);
     ASSERT_TRUE(s.trayShown());
     s.windows().iconCreationFails = true;
-    ui::setTrayIcon(s.model(), kMain, ui::trayIconImage(), "x");
+    ui::setTrayIcon(s.model(), kMain, s.windows().trayIcon(), "x");
     EXPECT_FALSE(s.trayShown());
     // Both widths were tried before giving up.
     EXPECT_EQ(s.windows().iconRequests.size(), 3u);
 }
 
 TEST_F(Tray, ALongTipIsCutTo62BytesAtACharacterBoundary) {
-    ui::setTrayIcon(s.model(), kMain, ui::trayIconImage(), std::string(70, 'a'));
+    ui::setTrayIcon(s.model(), kMain, s.windows().trayIcon(), std::string(70, 'a'));
     EXPECT_EQ(s.trayTip(), std::string(62, 'a'));
     const std::string tip = std::string(61, 'a') + gbk("软件");
-    ui::setTrayIcon(s.model(), kMain, ui::trayIconImage(), tip);
+    ui::setTrayIcon(s.model(), kMain, s.windows().trayIcon(), tip);
     EXPECT_EQ(s.trayTip(), std::string(61, 'a'));
 }
 

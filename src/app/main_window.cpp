@@ -12,7 +12,7 @@ constexpr std::string_view kTipHidden = "Kestrune\xc8\xed\xbc\xfe"; // Kestruneè
 constexpr std::string_view kTipClicked = "Kestrune";
 
 void showTrayIcon(Program& p, std::string_view tip) {
-    ui::setTrayIcon(p.model(), WindowKind::Main, ui::trayIconImage(), tip);
+    ui::setTrayIcon(p.model(), WindowKind::Main, p.model().frontend().trayIcon(), tip);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "ui/definitions.h"
+#include "ui/ico.h"
 
 namespace kestrune::ui {
 
@@ -46,6 +47,8 @@ class Frontend {
                                 int height) = 0; // 0 on failure
     virtual void destroyIcon(OsHandle icon) = 0;
     virtual bool notifyIcon(TrayOp op, WindowKind kind, OsHandle icon, const char* tip) = 0;
+    // The pink clock of the notification area, whose image is chosen by size.
+    virtual IconImages trayIcon() = 0;
     // The size of a notification-area icon at the display's scale, in pixels.
     virtual int smallIconSize() { return 16; }
     virtual bool registerHotKey(WindowKind kind, int id, unsigned modifiers, unsigned vk) = 0;

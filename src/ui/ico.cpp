@@ -5,7 +5,8 @@ namespace kestrune::ui {
 namespace {
 
 constexpr std::size_t kHeaderSize = 6;
-constexpr std::size_t kEntrySize = 16;
+constexpr std::size_t kFileEntrySize = 16;
+constexpr std::size_t kGroupEntrySize = 14;
 constexpr std::size_t kBitmapHeaderSize = 40;
 
 std::uint32_t le16(const std::uint8_t* p) {
@@ -15,31 +16,46 @@ std::uint32_t le32(const std::uint8_t* p) {
     return le16(p) | le16(p + 2) << 16;
 }
 
-// One directory entry, its image located and its header read; nullopt when the entry points
-// outside the buffer or at something too short to hold a bitmap header.
-std::optional<IconImage> readEntry(std::span<const std::uint8_t> ico, std::size_t index,
-                                   int& colours) {
-    const std::uint8_t* e = ico.data() + kHeaderSize + index * kEntrySize;
+std::size_t entrySize(const IconImages& icon) {
+    return icon.image ? kGroupEntrySize : kFileEntrySize;
+}
+
+// The number of entries, or 0 when the directory is too short for its own count.
+std::size_t entryCount(const IconImages& icon) {
+    const auto dir = icon.directory;
+    if (dir.size() < kHeaderSize) return 0;
+    const std::size_t count = le16(dir.data() + 4);
+    return count > (dir.size() - kHeaderSize) / entrySize(icon) ? 0 : count;
+}
+
+// One directory entry, its image located and its header read; nullopt when the image lies
+// outside the buffer or is too short to hold a bitmap header.
+std::optional<IconImage> readEntry(const IconImages& icon, std::size_t index, int& colours) {
+    const auto dir = icon.directory;
+    const std::uint8_t* e = dir.data() + kHeaderSize + index * entrySize(icon);
     colours = e[2];
-    const std::size_t size = le32(e + 8);
-    const std::size_t offset = le32(e + 12);
-    if (offset > ico.size() || size > ico.size() - offset || size < kBitmapHeaderSize) {
-        return std::nullopt;
+    std::span<const std::uint8_t> bytes;
+    if (icon.image) {
+        bytes = icon.image(le16(e + 12));
+    } else {
+        const std::size_t size = le32(e + 8);
+        const std::size_t offset = le32(e + 12);
+        if (offset > dir.size() || size > dir.size() - offset) return std::nullopt;
+        bytes = dir.subspan(offset, size);
     }
-    const std::uint8_t* image = ico.data() + offset;
+    if (bytes.size() < kBitmapHeaderSize) return std::nullopt;
+    const std::uint8_t* image = bytes.data();
     if (le32(image) < kBitmapHeaderSize) return std::nullopt;
     // Signed: a bottom-up bitmap of at least one row of colour and one of mask.
     const auto headerHeight = static_cast<std::int32_t>(le32(image + 8));
     if (headerHeight < 2) return std::nullopt;
-    return IconImage{image, size, e[0] == 0 ? 256 : e[0], headerHeight / 2};
+    return IconImage{image, bytes.size(), e[0] == 0 ? 256 : e[0], headerHeight / 2};
 }
 
 } // namespace
 
-std::optional<IconImage> iconImageFor(std::span<const std::uint8_t> ico, int size) {
-    if (ico.size() < kHeaderSize) return std::nullopt;
-    const std::size_t count = le16(ico.data() + 4);
-    if (count == 0 || count > (ico.size() - kHeaderSize) / kEntrySize) return std::nullopt;
+std::optional<IconImage> iconImageFor(const IconImages& ico, int size) {
+    const std::size_t count = entryCount(ico);
 
     std::optional<IconImage> best;
     for (std::size_t i = 0; i < count; ++i) {
@@ -55,10 +71,8 @@ std::optional<IconImage> iconImageFor(std::span<const std::uint8_t> ico, int siz
     return best;
 }
 
-std::optional<IconImage> chooseIconImage(std::span<const std::uint8_t> ico, int width) {
-    if (ico.size() < kHeaderSize) return std::nullopt;
-    const std::size_t count = le16(ico.data() + 4);
-    if (count == 0 || count > (ico.size() - kHeaderSize) / kEntrySize) return std::nullopt;
+std::optional<IconImage> chooseIconImage(const IconImages& ico, int width) {
+    const std::size_t count = entryCount(ico);
 
     std::optional<IconImage> last;
     for (std::size_t i = 0; i < count; ++i) {

@@ -2,20 +2,15 @@
 
 #include "text/gbk.h"
 #include "ui/ico.h"
-#include "ui/tray_image.h"
 
 namespace kestrune::ui {
-
-std::span<const std::uint8_t> trayIconImage() {
-    return {kTrayIconImage, sizeof kTrayIconImage};
-}
 
 namespace {
 
 // First the image for the size the system asks for at its scale (16 pixels at 96 DPI, 24 at
 // 144), not a 16-pixel image stretched; then, should that yield no icon, the file's choice
 // for 32.
-OsHandle makeIcon(Frontend& fe, std::span<const std::uint8_t> image) {
+OsHandle makeIcon(Frontend& fe, const IconImages& image) {
     const int size = fe.smallIconSize();
     if (const auto chosen = iconImageFor(image, size)) {
         if (const OsHandle icon = fe.createIcon(chosen->data, chosen->size, size, size))
@@ -31,7 +26,7 @@ OsHandle makeIcon(Frontend& fe, std::span<const std::uint8_t> image) {
 
 } // namespace
 
-void setTrayIcon(Model& m, WindowKind kind, std::optional<std::span<const std::uint8_t>> image,
+void setTrayIcon(Model& m, WindowKind kind, std::optional<IconImages> image,
                  std::string_view tip) {
     Frontend& fe = m.frontend();
     const WindowState& w = m.window(kind);

@@ -518,6 +518,24 @@ TEST_F(FrontendTest, CloseBoxAndSessionEndHideMainWindowIntoTheNotificationArea)
     EXPECT_FALSE(IsWindowVisible(w));
 }
 
+// The notification area's icon is the file icon's group from the program's resources, its image
+// chosen for the size the system asks for at its DPI and made at that size.
+TEST_F(FrontendTest, TheTrayIconIsMadeFromTheFileIconsResources) {
+    const ui::IconImages icons = frontend->trayIcon();
+    ASSERT_EQ(icons.directory.size(), 6u + 5 * 14); // the group of five images
+    const int size = GetSystemMetrics(SM_CXSMICON);
+    const auto image = ui::iconImageFor(icons, size);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_GE(image->width, size);
+    EXPECT_EQ(static_cast<int>(reinterpret_cast<const BITMAPINFOHEADER*>(image->data)->biWidth),
+              image->width);
+    HWND w = hwnd(WindowKind::Main);
+    SendMessageW(w, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(model().window(WindowKind::Main).trayShown);
+    EXPECT_EQ(iconWidth(reinterpret_cast<HICON>(model().window(WindowKind::Main).trayIcon)), size);
+    trayClick(w);
+}
+
 TEST_F(FrontendTest, MinimiseHidesAndTheIconRestores) {
     HWND w = hwnd(WindowKind::Main);
     SendMessageW(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);

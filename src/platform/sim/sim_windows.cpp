@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include "icon_files.h"
 
 namespace kestrune::sim {
 
@@ -73,8 +77,46 @@ void SimWindows::destroyWindow(ui::WindowKind kind) {
     calls_.push_back(std::string("DestroyWindow ") + std::string(ui::windowDef(kind).name));
 }
 
-OsHandle SimWindows::createIcon(const std::uint8_t*, std::size_t, int width, int height) {
-    iconRequests.push_back({width, height});
+// As the resource compiler stores an .ico: a group directory whose 14-byte entries name the
+// images 1, 2, ... in the file's order, each image a resource of its own. An entry pointing
+// outside the file names an image that is not there.
+ui::IconImages SimWindows::trayIcon() {
+    if (trayIco.empty()) {
+        std::ifstream f(test::kTrayIconFile, std::ios::binary);
+        trayIco.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    const auto le = [&](std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes; i-- > 0;)
+            v = v << 8 | (at + i < trayIco.size() ? trayIco[at + i] : 0);
+        return v;
+    };
+    const std::size_t count = trayIco.size() < 6 ? 0 : le(4, 2);
+    trayGroup_.assign(trayIco.begin(), trayIco.begin() + std::min<std::size_t>(6, trayIco.size()));
+    trayImages_.clear();
+    for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= trayIco.size(); ++i) {
+        const std::size_t e = 6 + 16 * i;
+        trayGroup_.insert(trayGroup_.end(), trayIco.begin() + e, trayIco.begin() + e + 12);
+        trayGroup_.push_back(static_cast<std::uint8_t>(i + 1));
+        trayGroup_.push_back(static_cast<std::uint8_t>((i + 1) >> 8));
+        const std::size_t size = le(e + 8, 4), offset = le(e + 12, 4);
+        if (offset <= trayIco.size() && size <= trayIco.size() - offset)
+            trayImages_.emplace_back(trayIco.begin() + offset, trayIco.begin() + offset + size);
+        else
+            trayImages_.emplace_back();
+    }
+    return ui::IconImages(trayGroup_, [this](unsigned id) -> std::span<const std::uint8_t> {
+        if (id == 0 || id > trayImages_.size()) return {};
+        return trayImages_[id - 1];
+    });
+}
+
+OsHandle SimWindows::createIcon(const std::uint8_t* image, std::size_t size, int width,
+                                int height) {
+    int imageWidth = 0;
+    if (image && size >= 8)
+        imageWidth = image[4] | image[5] << 8 | image[6] << 16 | image[7] << 24;
+    iconRequests.push_back({width, height, imageWidth});
     if (iconCreationFails) return 0;
     const OsHandle h = ++nextIcon_;
     liveIcons.insert(h);

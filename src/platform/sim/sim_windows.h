@@ -66,10 +66,14 @@ class SimWindows : public ui::Frontend {
     int activations = 0;
     std::vector<TrayCall> trayCalls;
     int iconSize = 16; // the notification area's icon size at the display's scale
+    // The notification area's icon as an .ico file (res/tray.ico unless set before it is
+    // first shown); handed to the program as a resource group, as Windows holds it.
+    std::vector<std::uint8_t> trayIco;
     bool iconCreationFails = false;
     std::set<OsHandle> liveIcons;
     struct IconRequest {
         int width, height;
+        int imageWidth; // of the image the icon was made from, by its bitmap header
     };
     std::vector<IconRequest> iconRequests;
     std::map<int, unsigned> hotkeys; // registered: identifier -> virtual key
@@ -79,6 +83,7 @@ class SimWindows : public ui::Frontend {
     int screenWidth() override { return 1280; }
     int screenHeight() override { return 800; }
     int smallIconSize() override { return iconSize; }
+    ui::IconImages trayIcon() override;
     bool createWindow(ui::WindowKind kind) override;
     void destroyWindow(ui::WindowKind kind) override;
     void showWindow(ui::WindowKind, bool) override {}
@@ -101,6 +106,9 @@ class SimWindows : public ui::Frontend {
 
   private:
     void deliverTick(std::pair<int, int> timer);
+
+    std::vector<std::uint8_t> trayGroup_;
+    std::vector<std::vector<std::uint8_t>> trayImages_;
 
     SimClock& clock_;
     CallLog& calls_;

@@ -57,6 +57,7 @@ class Win32Frontend final : public ui::Frontend {
     void destroyIcon(OsHandle icon) override;
     bool notifyIcon(ui::TrayOp op, ui::WindowKind kind, OsHandle icon, const char* tip) override;
     int smallIconSize() override { return GetSystemMetrics(SM_CXSMICON); }
+    ui::IconImages trayIcon() override;
     bool registerHotKey(ui::WindowKind kind, int id, unsigned modifiers, unsigned vk) override;
     void setSessionEndBlockReason(ui::WindowKind kind, const char* reason) override;
     void sendToLabel(ui::CtlRef label, std::intptr_t a, std::intptr_t b) override;

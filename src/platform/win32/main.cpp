@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/program.h"
+#include "platform/win32/bench_marks.h"
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/single_instance.h"
 #include "platform/win32/system_dlls.h"
@@ -29,9 +30,12 @@ int run(HINSTANCE instance) {
     kestrune::win32::Win32Platform platform;
     kestrune::win32::Win32Frontend frontend(instance);
     const bool ready = frontend.init(kestrune::win32::Scale::ofSystem());
+    KESTRUNE_MARK("frontend");
     kestrune::Program program(platform, frontend);
     frontend.attach(program);
-    if (!ready || !program.start()) {
+    const bool started = ready && program.start();
+    KESTRUNE_MARK("started");
+    if (!started) {
         // "无法创建主窗口。" (the main window cannot be created)
         MessageBoxW(nullptr, L"\u65e0\u6cd5\u521b\u5efa\u4e3b\u7a97\u53e3\u3002", L"Kestrune",
                     MB_OK | MB_ICONERROR | MB_TASKMODAL);
@@ -39,10 +43,13 @@ int run(HINSTANCE instance) {
     }
     if (anyWindowAlive(program) && !program.quitRequested()) {
         MSG msg;
+        KESTRUNE_MARK_WHEN_IDLE();
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            if (frontend.preTranslate(msg)) continue;
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+            if (!frontend.preTranslate(msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            KESTRUNE_MARK_WHEN_IDLE();
         }
     }
     program.cleanUp();
@@ -60,10 +67,33 @@ void __verbose_terminate_handler() {
     std::abort();
 }
 } // namespace __gnu_cxx
+
+// Likewise the library's own throws (a size past the limit, an index out of range, memory
+// exhausted): nothing catches them, so they end the program all the same, but throwing them
+// links the library's exception classes and with them a second std::string and its helpers,
+// a tenth of kestrune.exe.
+namespace std {
+void __throw_bad_alloc() {
+    std::abort();
+}
+void __throw_bad_array_new_length() {
+    std::abort();
+}
+void __throw_logic_error(const char*) {
+    std::abort();
+}
+void __throw_length_error(const char*) {
+    std::abort();
+}
+void __throw_out_of_range_fmt(const char*, ...) {
+    std::abort();
+}
+} // namespace std
 #endif
 
 // Arguments are ignored. No library is loaded before the search is kept to the system folder.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    KESTRUNE_MARK("entry");
     kestrune::win32::restrictDllSearchToSystem();
     return run(instance);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/resource.h"
 #include "platform/win32/system_dlls.h"
 #include "platform/win32/wide.h"
 
@@ -66,7 +67,23 @@ unsigned trayEvent(bool version4, LPARAM lp) {
     }
 }
 
-// The core hands over one image of an .ico file: a bitmap header with the colour and mask bits.
+// The program's resources hold each icon once, as a group naming its images: the same bytes
+// serve the windows' icons and the notification area's. Resources are mapped with the image,
+// so nothing is copied.
+ui::IconImages Win32Frontend::trayIcon() {
+    const HINSTANCE instance = instance_;
+    const auto resource = [instance](unsigned id, LPCWSTR type) -> std::span<const std::uint8_t> {
+        HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(id), type);
+        HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
+        const void* bytes = loaded ? LockResource(loaded) : nullptr;
+        if (!bytes) return {};
+        return {static_cast<const std::uint8_t*>(bytes), SizeofResource(instance, found)};
+    };
+    return ui::IconImages(resource(KESTRUNE_IDI_FILE, RT_GROUP_ICON),
+                          [resource](unsigned id) { return resource(id, RT_ICON); });
+}
+
+// The core hands over one image of an icon: a bitmap header with the colour and mask bits.
 OsHandle Win32Frontend::createIcon(const std::uint8_t* image, std::size_t size, int width,
                                    int height) {
     if (!image || size == 0 || size > 0x7FFFFFFF) return 0;

@@ -1,0 +1,12 @@
+# The release program file stays under its limit: each icon embedded once (about 100 KB each),
+# the code built for size, no part of the C++ library linked whole for an exception nothing
+# catches. A second copy of an icon, or such a library part, shows here.
+#   cmake -DEXE=path/to/kestrune.exe -DLIMIT=bytes -P exe_size.cmake
+if(NOT EXISTS "${EXE}")
+  message(FATAL_ERROR "no program file: ${EXE}")
+endif()
+file(SIZE "${EXE}" size)
+message(STATUS "${EXE}: ${size} bytes, limit ${LIMIT}")
+if(NOT size LESS LIMIT)
+  message(FATAL_ERROR "kestrune.exe is ${size} bytes, not under ${LIMIT}")
+endif()
