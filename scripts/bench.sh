@@ -109,7 +109,7 @@ cmake --build "$native" -j"$jobs" --target kestrune_sim >>"$log"
 mapfile -t native_core < <(core_libs "$native")
 native_flags=(-std=c++20 -O3 -DNDEBUG -I"$root/src" -I"$native/generated")
 # The baseline showing MainWindow's texts, from the program's own window definitions.
-g++ "${native_flags[@]}" "$root/bench/main_texts.cpp" "$native/libkestrune_core.a" -o "$bin/main_texts"
+g++ "${native_flags[@]}" "$root/bench/main_texts.cpp" "${native_core[@]}" -o "$bin/main_texts"
 "$bin/main_texts" >"$bin/main_texts.h"
 "${link[@]}" "${cflags[@]}" -DKESTRUNE_BASELINE_VISUAL_STYLES -DKESTRUNE_BASELINE_TEXTS -I"$bin" -I"$root/src" \
     "$root/bench/baseline.cpp" "$bin/baseline_styles.o" -o "$bin/texts.exe" -lcomctl32
