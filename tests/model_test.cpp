@@ -225,5 +225,46 @@ TEST_F(Model, CentringAMinimisedWindowRestoresAndCentresIt) {
     EXPECT_FALSE(s.trayShown());
 }
 
+// What the native window reports or asks for, and what the model makes of it: minimising and
+// restoring a minimised window are the program's; maximising and restoring from maximised are
+// left to the system; a window found as the model already has it changes nothing.
+TEST(ModelPlacement, NativeRequestsAndReportsDecidedByTheModel) {
+    using P = ui::Placement;
+    struct Case {
+        const char* what;
+        bool minimisedBefore;
+        bool asked; // a request (system command) rather than a report of what the window shows
+        P requested, shown;
+        bool taken;
+        P after;
+    } const cases[] = {
+        {"minimise asked", false, true, P::Minimised, P::Normal, true, P::Minimised},
+        {"restore asked while normal", false, true, P::Normal, P::Normal, false, P::Normal},
+        {"restore asked while maximised", false, true, P::Normal, P::Maximised, false, P::Normal},
+        {"maximise asked", false, true, P::Maximised, P::Normal, false, P::Normal},
+        {"restore asked while minimised", true, true, P::Normal, P::Minimised, true, P::Normal},
+        {"minimise asked again", true, true, P::Minimised, P::Minimised, true, P::Minimised},
+        {"found minimised", false, false, P{}, P::Minimised, true, P::Minimised},
+        {"found normal", false, false, P{}, P::Normal, false, P::Normal},
+        {"found maximised", false, false, P{}, P::Maximised, false, P::Normal},
+        {"found restored", true, false, P{}, P::Normal, true, P::Normal},
+        {"found still minimised", true, false, P{}, P::Minimised, true, P::Minimised},
+    };
+    for (const Case& c : cases) {
+        sim::Scenario s;
+        ASSERT_TRUE(s.start());
+        if (c.minimisedBefore) {
+            s.minimise(); // the program hides MainWindow; shown again, it is still minimised
+            s.model().setVisible(kMain, true);
+            ASSERT_EQ(s.model().placement(kMain), P::Minimised) << c.what;
+        }
+        const bool taken = c.asked ? s.model().userAskedPlacement(kMain, c.requested, c.shown)
+                                   : s.model().userShowsPlacement(kMain, c.shown);
+        EXPECT_EQ(taken, c.taken) << c.what;
+        EXPECT_EQ(s.model().placement(kMain), c.after) << c.what;
+        EXPECT_EQ(s.model().positionState(kMain), static_cast<int>(c.after)) << c.what;
+    }
+}
+
 } // namespace
 } // namespace kestrune::test

@@ -13,6 +13,29 @@
 
 namespace kestrune::win32 {
 
+namespace {
+
+// The placement a system command asks for; nothing for the other commands.
+std::optional<ui::Placement> placementAsked(WPARAM command) {
+    switch (command & 0xFFF0) {
+    case SC_MINIMIZE:
+        return ui::Placement::Minimised;
+    case SC_MAXIMIZE:
+        return ui::Placement::Maximised;
+    case SC_RESTORE:
+        return ui::Placement::Normal;
+    default:
+        return std::nullopt;
+    }
+}
+
+ui::Placement placementShown(HWND hwnd) {
+    if (IsIconic(hwnd)) return ui::Placement::Minimised;
+    return IsZoomed(hwnd) ? ui::Placement::Maximised : ui::Placement::Normal;
+}
+
+} // namespace
+
 LRESULT CALLBACK Win32Frontend::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
@@ -58,19 +81,9 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
         return 0;
     case WM_SYSCOMMAND:
         if (rendering_ == 0) {
-            switch (wp & 0xFFF0) {
-            case SC_MINIMIZE:
-                model.userMinimise(kind);
+            if (const auto asked = placementAsked(wp);
+                asked && model.userAskedPlacement(kind, *asked, placementShown(hwnd)))
                 return 0;
-            case SC_RESTORE:
-                if (IsIconic(hwnd)) {
-                    model.userRestore(kind);
-                    return 0;
-                }
-                break;
-            default:
-                break;
-            }
         }
         break;
     case WM_WINDOWPOSCHANGED:
@@ -265,15 +278,7 @@ void Win32Frontend::dropPageBrushes(ui::WindowKind kind) {
 void Win32Frontend::onWindowMoved(ui::WindowKind kind, HWND hwnd) {
     ui::Model& model = *model_;
     if (!model.alive(kind) || !IsWindowVisible(hwnd)) return;
-    const bool minimised = model.positionState(kind) == 2;
-    if (IsIconic(hwnd)) {
-        if (!minimised) model.userMinimise(kind);
-        return;
-    }
-    if (minimised) {
-        model.userRestore(kind);
-        return;
-    }
+    if (model.userShowsPlacement(kind, placementShown(hwnd))) return;
     RECT r{};
     GetWindowRect(hwnd, &r);
     const RECT known = normalRect(kind);
