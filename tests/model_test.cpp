@@ -58,6 +58,28 @@ TEST_F(Model, SpinArrowsWrapAroundTheirLimits) {
     }
 }
 
+TEST_F(Model, ArrowKeysInABoxWorkOnlyASpinButton) {
+    using K = ui::ArrowKey;
+    struct Case {
+        const char* box;
+        K key;
+        bool taken;
+        const char* after; // from "5"
+    } const cases[] = {
+        {"编辑框2", K::Up, true, "6"},
+        {"编辑框2", K::Down, true, "4"},
+        {"编辑框2", K::Left, false, "5"}, // the caret's keys stay the box's
+        {"编辑框2", K::Right, false, "5"},
+        {"编辑框_进程编辑框", K::Up, false, "5"}, // no spin button
+        {"编辑框8", K::Down, false, "5"},         // several lines
+    };
+    for (const Case& c : cases) {
+        s.paste(c.box, "5");
+        EXPECT_EQ(s.model().userArrowKey(s.ctl(c.box), c.key), c.taken) << c.box;
+        EXPECT_EQ(s.text(c.box), c.after) << c.box;
+    }
+}
+
 TEST_F(Model, RaisedUpperLimitOfTheHoursBoxWrapsAt71) {
     s.click("单选框_倒计时");
     s.paste("时", "70");

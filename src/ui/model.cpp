@@ -285,6 +285,13 @@ void Model::userSpin(CtlRef edit, bool up) {
     frontend_.focusAndSelectAll(edit);
 }
 
+bool Model::userArrowKey(CtlRef edit, ArrowKey key) {
+    const ControlDef& d = defOf(edit);
+    if (!d.spin || d.multiline || (key != ArrowKey::Up && key != ArrowKey::Down)) return false;
+    userSpin(edit, key == ArrowKey::Up);
+    return true;
+}
+
 void Model::userSelectPage(CtlRef tab, int page) {
     if (!alive(tab.window)) return;
     const ControlDef& d = defOf(tab);

@@ -95,6 +95,9 @@ class Model {
     bool acceptsChar(CtlRef edit, unsigned ch) const; // the digits-only typing filter
     void userEdited(CtlRef edit, Text value);         // the native box's content changed
     void userSpin(CtlRef edit, bool up);
+    // An arrow key in a box: up and down work the spin button of a one-line box. True when
+    // the model took the key and the box must not see it.
+    bool userArrowKey(CtlRef edit, ArrowKey key);
     void userSelectPage(CtlRef tab, int page);
     void userMinimise(WindowKind kind) { setPlacement(kind, Placement::Minimised); }
     // The user asked for a placement (system menu, title-bar buttons) while the native window

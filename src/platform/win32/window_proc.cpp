@@ -29,6 +29,21 @@ std::optional<ui::Placement> placementAsked(WPARAM command) {
     }
 }
 
+std::optional<ui::ArrowKey> arrowKeyOf(WPARAM key) {
+    switch (key) {
+    case VK_UP:
+        return ui::ArrowKey::Up;
+    case VK_DOWN:
+        return ui::ArrowKey::Down;
+    case VK_LEFT:
+        return ui::ArrowKey::Left;
+    case VK_RIGHT:
+        return ui::ArrowKey::Right;
+    default:
+        return std::nullopt;
+    }
+}
+
 ui::Placement placementShown(HWND hwnd) {
     if (IsIconic(hwnd)) return ui::Placement::Minimised;
     return IsZoomed(hwnd) ? ui::Placement::Maximised : ui::Placement::Normal;
@@ -343,15 +358,9 @@ LRESULT Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void*
             return 0;
         break;
     case WM_KEYDOWN:
-        // The arrow keys work the spin button of a one-line box.
-        if ((wp == VK_UP || wp == VK_DOWN) && self->model_ && self->locate(hwnd, ref)) {
-            const ui::ControlDef& d =
-                ui::windowDef(ref.window).controls[static_cast<std::size_t>(ref.index)];
-            if (d.spin && !d.multiline) {
-                self->model_->userSpin(ref, wp == VK_UP);
-                return 0;
-            }
-        }
+        if (const auto key = arrowKeyOf(wp);
+            key && self->model_ && self->locate(hwnd, ref) && self->model_->userArrowKey(ref, *key))
+            return 0;
         // A box of several lines that sees Esc itself posts WM_CLOSE to its parent, which for
         // a box on a tab page destroys the tab control and every page with it. Esc is the
         // window's key (preTranslate), never the box's.
