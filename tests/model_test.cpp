@@ -80,6 +80,21 @@ TEST_F(Model, ArrowKeysInABoxWorkOnlyASpinButton) {
     }
 }
 
+TEST_F(Model, OnlyTimersWhoseTicksAreTakenRunNatively) {
+    struct Case {
+        const char* timer;
+        bool runs;
+    } const cases[] = {{"时钟2", true}, {"现行时间", false}};
+    for (const Case& c : cases) {
+        const auto ref = s.ctl(c.timer);
+        const std::pair<int, int> key{static_cast<int>(ref.window), ref.index};
+        EXPECT_EQ(s.period(c.timer), 1000) << c.timer;
+        EXPECT_EQ(s.windows().timerDue.count(key), c.runs ? 1U : 0U) << c.timer << " at start";
+        s.model().setPeriod(ref, 500);
+        EXPECT_EQ(s.windows().timerDue.count(key), c.runs ? 1U : 0U) << c.timer << " restarted";
+    }
+}
+
 TEST_F(Model, RaisedUpperLimitOfTheHoursBoxWrapsAt71) {
     s.click("单选框_倒计时");
     s.paste("时", "70");

@@ -116,7 +116,9 @@ void Model::setPeriod(CtlRef timer, int ms) {
     if (ms == c.period) return; // a running timer keeps its phase
     if (c.period > 0) frontend_.stopTimer(timer);
     c.period = ms;
-    if (ms > 0) frontend_.startTimer(timer, ms);
+    // A timer whose ticks no handler takes (MainWindow's "现行时间") gets no native timer: it would
+    // only wake the program up every second for nothing.
+    if (ms > 0 && sink_.handles(timer, Input::Tick)) frontend_.startTimer(timer, ms);
 }
 
 bool Model::markPendingDestroy(WindowKind kind) {
