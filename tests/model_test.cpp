@@ -170,6 +170,20 @@ TEST_F(Model, RadioButtonsExcludeOnlyWithinTheirContainer) {
     EXPECT_FALSE(s.checked("单选框3"));
 }
 
+TEST_F(Model, RadioArrowKeysDownAndRightGoForward) {
+    using K = ui::ArrowKey;
+    s.selectPage("选择夹1", 1);
+    const struct {
+        K key;
+        const char* to;
+    } cases[] = {{K::Down, "单选框2"}, {K::Right, "单选框2"}, {K::Up, "单选框3"}, {K::Left, "单选框3"}};
+    for (const auto& c : cases) {
+        const auto to = s.model().radioArrowTarget(s.ctl("单选框1"), c.key);
+        ASSERT_TRUE(to.has_value()) << static_cast<int>(c.key);
+        EXPECT_EQ(*to, s.ctl(c.to)) << static_cast<int>(c.key);
+    }
+}
+
 // The arrow keys walk a radio button's run (单选框3, 单选框1, 单选框2 on the action page, in
 // that order; the two mode buttons on the window), round it, past buttons not shown.
 TEST_F(Model, RadioArrowsGoToTheNextShownButtonOfTheRunRoundIt) {

@@ -92,6 +92,10 @@ class Model {
     // Where an arrow key moves from a radio button: the next one of its run that is shown,
     // round the run; nothing when no other is shown. The front end focuses it and clicks it.
     std::optional<CtlRef> radioArrowTarget(CtlRef from, bool forward) const;
+    // Down and right go forward, up and left back.
+    std::optional<CtlRef> radioArrowTarget(CtlRef from, ArrowKey key) const {
+        return radioArrowTarget(from, key == ArrowKey::Down || key == ArrowKey::Right);
+    }
     bool acceptsChar(CtlRef edit, unsigned ch) const; // the digits-only typing filter
     void userEdited(CtlRef edit, Text value);         // the native box's content changed
     void userSpin(CtlRef edit, bool up);

@@ -410,9 +410,8 @@ LRESULT Win32Frontend::radioProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void
         return callOriginal(hwnd, msg, wp, lp) | DLGC_WANTARROWS;
     case WM_KEYDOWN: {
         ui::CtlRef ref(ui::WindowKind::Main, 0);
-        if ((wp == VK_UP || wp == VK_DOWN || wp == VK_LEFT || wp == VK_RIGHT) && self->model_ &&
-            self->locate(hwnd, ref)) {
-            self->radioArrow(ref, wp == VK_DOWN || wp == VK_RIGHT);
+        if (const auto key = arrowKeyOf(wp); key && self->model_ && self->locate(hwnd, ref)) {
+            self->radioArrow(ref, *key);
             return 0;
         }
         break;
@@ -425,8 +424,8 @@ LRESULT Win32Frontend::radioProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void
 
 // The model decides where the arrow goes; focusing first keeps the focus's own click from
 // counting as the user's.
-void Win32Frontend::radioArrow(ui::CtlRef from, bool forward) {
-    const auto to = model_->radioArrowTarget(from, forward);
+void Win32Frontend::radioArrow(ui::CtlRef from, ui::ArrowKey key) {
+    const auto to = model_->radioArrowTarget(from, key);
     HWND h = to ? controlHandle(*to) : nullptr;
     if (!h) return;
     SetFocus(h);
