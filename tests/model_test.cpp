@@ -58,6 +58,43 @@ TEST_F(Model, SpinArrowsWrapAroundTheirLimits) {
     }
 }
 
+TEST_F(Model, ArrowKeysInABoxWorkOnlyASpinButton) {
+    using K = ui::ArrowKey;
+    struct Case {
+        const char* box;
+        K key;
+        bool taken;
+        const char* after; // from "5"
+    } const cases[] = {
+        {"编辑框2", K::Up, true, "6"},
+        {"编辑框2", K::Down, true, "4"},
+        {"编辑框2", K::Left, false, "5"}, // the caret's keys stay the box's
+        {"编辑框2", K::Right, false, "5"},
+        {"编辑框_进程编辑框", K::Up, false, "5"}, // no spin button
+        {"编辑框8", K::Down, false, "5"},         // several lines
+    };
+    for (const Case& c : cases) {
+        s.paste(c.box, "5");
+        EXPECT_EQ(s.model().userArrowKey(s.ctl(c.box), c.key), c.taken) << c.box;
+        EXPECT_EQ(s.text(c.box), c.after) << c.box;
+    }
+}
+
+TEST_F(Model, OnlyTimersWhoseTicksAreTakenRunNatively) {
+    struct Case {
+        const char* timer;
+        bool runs;
+    } const cases[] = {{"时钟2", true}, {"现行时间", false}};
+    for (const Case& c : cases) {
+        const auto ref = s.ctl(c.timer);
+        const std::pair<int, int> key{static_cast<int>(ref.window), ref.index};
+        EXPECT_EQ(s.period(c.timer), 1000) << c.timer;
+        EXPECT_EQ(s.windows().timerDue.count(key), c.runs ? 1U : 0U) << c.timer << " at start";
+        s.model().setPeriod(ref, 500);
+        EXPECT_EQ(s.windows().timerDue.count(key), c.runs ? 1U : 0U) << c.timer << " restarted";
+    }
+}
+
 TEST_F(Model, RaisedUpperLimitOfTheHoursBoxWrapsAt71) {
     s.click("单选框_倒计时");
     s.paste("时", "70");
@@ -131,6 +168,20 @@ TEST_F(Model, RadioButtonsExcludeOnlyWithinTheirContainer) {
     EXPECT_TRUE(s.checked("单选框3"));
     s.model().setChecked(s.ctl("单选框3"), 7);
     EXPECT_FALSE(s.checked("单选框3"));
+}
+
+TEST_F(Model, RadioArrowKeysDownAndRightGoForward) {
+    using K = ui::ArrowKey;
+    s.selectPage("选择夹1", 1);
+    const struct {
+        K key;
+        const char* to;
+    } cases[] = {{K::Down, "单选框2"}, {K::Right, "单选框2"}, {K::Up, "单选框3"}, {K::Left, "单选框3"}};
+    for (const auto& c : cases) {
+        const auto to = s.model().radioArrowTarget(s.ctl("单选框1"), c.key);
+        ASSERT_TRUE(to.has_value()) << static_cast<int>(c.key);
+        EXPECT_EQ(*to, s.ctl(c.to)) << static_cast<int>(c.key);
+    }
 }
 
 // The arrow keys walk a radio button's run (单选框3, 单选框1, 单选框2 on the action page, in
@@ -223,6 +274,47 @@ TEST_F(Model, CentringAMinimisedWindowRestoresAndCentresIt) {
     EXPECT_EQ(s.model().window(kMain).x, (1280 - 387) / 2);
     EXPECT_EQ(s.model().window(kMain).y, (800 - 272) / 2);
     EXPECT_FALSE(s.trayShown());
+}
+
+// What the native window reports or asks for, and what the model makes of it: minimising and
+// restoring a minimised window are the program's; maximising and restoring from maximised are
+// left to the system; a window found as the model already has it changes nothing.
+TEST(ModelPlacement, NativeRequestsAndReportsDecidedByTheModel) {
+    using P = ui::Placement;
+    struct Case {
+        const char* what;
+        bool minimisedBefore;
+        bool asked; // a request (system command) rather than a report of what the window shows
+        P requested, shown;
+        bool taken;
+        P after;
+    } const cases[] = {
+        {"minimise asked", false, true, P::Minimised, P::Normal, true, P::Minimised},
+        {"restore asked while normal", false, true, P::Normal, P::Normal, false, P::Normal},
+        {"restore asked while maximised", false, true, P::Normal, P::Maximised, false, P::Normal},
+        {"maximise asked", false, true, P::Maximised, P::Normal, false, P::Normal},
+        {"restore asked while minimised", true, true, P::Normal, P::Minimised, true, P::Normal},
+        {"minimise asked again", true, true, P::Minimised, P::Minimised, true, P::Minimised},
+        {"found minimised", false, false, P{}, P::Minimised, true, P::Minimised},
+        {"found normal", false, false, P{}, P::Normal, false, P::Normal},
+        {"found maximised", false, false, P{}, P::Maximised, false, P::Normal},
+        {"found restored", true, false, P{}, P::Normal, true, P::Normal},
+        {"found still minimised", true, false, P{}, P::Minimised, true, P::Minimised},
+    };
+    for (const Case& c : cases) {
+        sim::Scenario s;
+        ASSERT_TRUE(s.start());
+        if (c.minimisedBefore) {
+            s.minimise(); // the program hides MainWindow; shown again, it is still minimised
+            s.model().setVisible(kMain, true);
+            ASSERT_EQ(s.model().placement(kMain), P::Minimised) << c.what;
+        }
+        const bool taken = c.asked ? s.model().userAskedPlacement(kMain, c.requested, c.shown)
+                                   : s.model().userShowsPlacement(kMain, c.shown);
+        EXPECT_EQ(taken, c.taken) << c.what;
+        EXPECT_EQ(s.model().placement(kMain), c.after) << c.what;
+        EXPECT_EQ(s.model().positionState(kMain), static_cast<int>(c.after)) << c.what;
+    }
 }
 
 } // namespace

@@ -30,12 +30,11 @@ bool mainCanClose(Program& p) {
 
 void mainPositionChanged(Program& p) {
     ui::Model& m = p.model();
-    if (m.positionState(WindowKind::Main) == 2) {
+    if (m.placement(WindowKind::Main) == ui::Placement::Minimised) {
         showTrayIcon(p, kTipHidden);
         m.setVisible(WindowKind::Main, false);
     }
-    const int state = m.positionState(WindowKind::Main);
-    if (state == 0 || state == 1) ui::setTrayIcon(p.model(), WindowKind::Main, std::nullopt, "");
+    if (m.placement(WindowKind::Main) == ui::Placement::Normal) ui::setTrayIcon(p.model(), WindowKind::Main, std::nullopt, "");
 }
 
 void mainTrayEvent(Program& p, int argument) {
@@ -43,7 +42,7 @@ void mainTrayEvent(Program& p, int argument) {
     if (argument != 1) return;
     if (!m.visible(WindowKind::Main)) {
         m.setVisible(WindowKind::Main, true);
-        m.setPositionState(WindowKind::Main, 0);
+        m.setPlacement(WindowKind::Main, ui::Placement::Normal);
     } else {
         m.setVisible(WindowKind::Main, false);
         showTrayIcon(p, kTipClicked);
@@ -62,14 +61,14 @@ void hideClicked(Program& p) {
 void mainAnotherStart(Program& p) {
     ui::Model& m = p.model();
     m.setVisible(WindowKind::Main, true);
-    m.setPositionState(WindowKind::Main, 0);
+    m.setPlacement(WindowKind::Main, ui::Placement::Normal);
 }
 
 void mainFeedback(Program& p, std::intptr_t a, std::intptr_t /*b*/) {
     ui::Model& m = p.model();
     if (a == p.vars().hotkeyId) {
         m.setVisible(WindowKind::Main, true);
-        m.setPositionState(WindowKind::Main, 1);
+        m.restoreCentred(WindowKind::Main);
     }
     refreshClockLine(p);
     loadSettings(p);

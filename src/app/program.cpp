@@ -114,8 +114,8 @@ void Program::openWindow(WindowKind kind) {
     const ui::WindowState& w = model_.window(kind);
     if (w.alive && !w.pendingDestroy) {
         // Already open: brought forward, its created handler does not run again.
-        if (model_.positionState(kind) == 2)
-            model_.setPositionState(kind, 0);
+        if (model_.placement(kind) == ui::Placement::Minimised)
+            model_.setPlacement(kind, ui::Placement::Normal);
         else
             model_.frontend().activateWindow(kind);
         return;

@@ -24,6 +24,9 @@ enum class Input : std::uint8_t {
     Feedback,     // control: a label's private message; argument and second
 };
 
+// An arrow key pressed on a control.
+enum class ArrowKey : std::uint8_t { Up, Down, Left, Right };
+
 // What the user did to a notification-area icon.
 enum class TrayClick : std::uint8_t { Left = 1, Double = 2, Right = 3 };
 

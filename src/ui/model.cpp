@@ -116,7 +116,9 @@ void Model::setPeriod(CtlRef timer, int ms) {
     if (ms == c.period) return; // a running timer keeps its phase
     if (c.period > 0) frontend_.stopTimer(timer);
     c.period = ms;
-    if (ms > 0) frontend_.startTimer(timer, ms);
+    // A timer whose ticks no handler takes (MainWindow's "现行时间") gets no native timer: it would
+    // only wake the program up every second for nothing.
+    if (ms > 0 && sink_.handles(timer, Input::Tick)) frontend_.startTimer(timer, ms);
 }
 
 bool Model::markPendingDestroy(WindowKind kind) {
@@ -130,11 +132,6 @@ void Model::recordTrayIcon(WindowKind kind, OsHandle icon) {
     WindowState& w = windowState(kind);
     w.trayShown = icon != 0;
     w.trayIcon = icon;
-}
-
-int Model::positionState(WindowKind kind) const {
-    const int s = window(kind).state;
-    return s == 2 || s == 3 ? s : 0;
 }
 
 void Model::centre(WindowKind kind, bool raiseEvent) {
@@ -155,8 +152,8 @@ void Model::setPositionState(WindowKind kind, int value) {
     if (!w.alive || !w.visible) return; // no visible effect on a hidden window
     switch (value) {
     case 0:
-        if (w.state != 0) {
-            w.state = 0;
+        if (w.placement != Placement::Normal) {
+            w.placement = Placement::Normal;
             frontend_.applyPlacement(kind);
             frontend_.activateWindow(kind);
             positionChanged(kind);
@@ -165,21 +162,48 @@ void Model::setPositionState(WindowKind kind, int value) {
         }
         break;
     case 1:
-        if (w.state != 0) {
-            w.state = 0;
+        if (w.placement != Placement::Normal) {
+            w.placement = Placement::Normal;
             frontend_.applyPlacement(kind);
             positionChanged(kind);
         }
-        if (w.alive && w.visible && w.state == 0) centre(kind, true);
+        if (w.alive && w.visible && w.placement == Placement::Normal) centre(kind, true);
         break;
-    default:
-        if (w.state != value) {
-            w.state = value;
+    default: {
+        const auto p = static_cast<Placement>(value);
+        if (w.placement != p) {
+            w.placement = p;
             frontend_.applyPlacement(kind);
             positionChanged(kind);
         }
         break;
     }
+    }
+}
+
+bool Model::userAskedPlacement(WindowKind kind, Placement asked, Placement shown) {
+    if (asked == Placement::Minimised) {
+        userMinimise(kind);
+        return true;
+    }
+    if (asked == Placement::Normal && shown == Placement::Minimised) {
+        setPlacement(kind, Placement::Normal);
+        return true;
+    }
+    return false;
+}
+
+bool Model::userShowsPlacement(WindowKind kind, Placement shown) {
+    const bool minimised = placement(kind) == Placement::Minimised;
+    if (shown == Placement::Minimised) {
+        if (!minimised) userMinimise(kind);
+        return true;
+    }
+    if (minimised) {
+        setPlacement(kind, Placement::Normal);
+        return true;
+    }
+    return false;
 }
 
 void Model::setSpinUpper(CtlRef edit, int value) {
@@ -263,6 +287,13 @@ void Model::userSpin(CtlRef edit, bool up) {
     frontend_.focusAndSelectAll(edit);
 }
 
+bool Model::userArrowKey(CtlRef edit, ArrowKey key) {
+    const ControlDef& d = defOf(edit);
+    if (!d.spin || d.multiline || (key != ArrowKey::Up && key != ArrowKey::Down)) return false;
+    userSpin(edit, key == ArrowKey::Up);
+    return true;
+}
+
 void Model::userSelectPage(CtlRef tab, int page) {
     if (!alive(tab.window)) return;
     const ControlDef& d = defOf(tab);
@@ -275,7 +306,7 @@ void Model::userSelectPage(CtlRef tab, int page) {
 
 void Model::userMoved(WindowKind kind, int x, int y) {
     WindowState& w = windowState(kind);
-    if (!w.alive || w.state != 0 || (w.x == x && w.y == y)) return;
+    if (!w.alive || w.placement != Placement::Normal || (w.x == x && w.y == y)) return;
     w.x = x;
     w.y = y;
     positionChanged(kind);

@@ -16,6 +16,10 @@
 
 namespace kestrune::ui {
 
+// Where a window stands. The numbers are the position-state values the handlers read; asked for,
+// 1 restores and centres the window and is never a state of its own.
+enum class Placement : std::uint8_t { Normal = 0, Minimised = 2, Maximised = 3 };
+
 struct ControlState {
     Text caption;        // the caption, or the text of an edit box
     bool visible = true; // the marked property; shown only if its containers are
@@ -29,7 +33,7 @@ struct WindowState {
     bool alive = false;
     bool pendingDestroy = false;
     bool visible = false;
-    int state = 0;      // 0 normal, 2 minimised, 3 maximised
+    Placement placement = Placement::Normal;
     int x = 50, y = 50; // outer top-left of the normal place
     Text caption;
     std::vector<ControlState> controls;
@@ -73,8 +77,11 @@ class Model {
     void setChecked(CtlRef ctl, int value);
     int period(CtlRef timer) const { return control(timer).period; }
     void setPeriod(CtlRef timer, int ms);
-    int positionState(WindowKind kind) const; // 2 minimised, 3 maximised, else 0
-    void setPositionState(WindowKind kind, int value);
+    Placement placement(WindowKind kind) const { return window(kind).placement; }
+    int positionState(WindowKind kind) const { return static_cast<int>(placement(kind)); }
+    void setPositionState(WindowKind kind, int value); // 1: restored and centred
+    void setPlacement(WindowKind kind, Placement p) { setPositionState(kind, static_cast<int>(p)); }
+    void restoreCentred(WindowKind kind) { setPositionState(kind, 1); }
     int spinUpper(CtlRef edit) const { return control(edit).spinUpper; }
     void setSpinUpper(CtlRef edit, int value);
     int currentPage(CtlRef tab) const { return control(tab).currentPage; }
@@ -85,12 +92,25 @@ class Model {
     // Where an arrow key moves from a radio button: the next one of its run that is shown,
     // round the run; nothing when no other is shown. The front end focuses it and clicks it.
     std::optional<CtlRef> radioArrowTarget(CtlRef from, bool forward) const;
+    // Down and right go forward, up and left back.
+    std::optional<CtlRef> radioArrowTarget(CtlRef from, ArrowKey key) const {
+        return radioArrowTarget(from, key == ArrowKey::Down || key == ArrowKey::Right);
+    }
     bool acceptsChar(CtlRef edit, unsigned ch) const; // the digits-only typing filter
     void userEdited(CtlRef edit, Text value);         // the native box's content changed
     void userSpin(CtlRef edit, bool up);
+    // An arrow key in a box: up and down work the spin button of a one-line box. True when
+    // the model took the key and the box must not see it.
+    bool userArrowKey(CtlRef edit, ArrowKey key);
     void userSelectPage(CtlRef tab, int page);
-    void userMinimise(WindowKind kind) { setPositionState(kind, 2); }
-    void userRestore(WindowKind kind) { setPositionState(kind, 0); }
+    void userMinimise(WindowKind kind) { setPlacement(kind, Placement::Minimised); }
+    // The user asked for a placement (system menu, title-bar buttons) while the native window
+    // shows `shown`. True when the model carried it out and the front end must not: minimising,
+    // and restoring a minimised window, go through the program; maximising does not.
+    bool userAskedPlacement(WindowKind kind, Placement asked, Placement shown);
+    // The native window turned out to show `shown` after something the front end did not do
+    // (the shell, the taskbar). True when that was a change of state, which a move then is not.
+    bool userShowsPlacement(WindowKind kind, Placement shown);
     void userMoved(WindowKind kind, int x, int y);
     void timerTick(CtlRef timer);
 

@@ -141,7 +141,7 @@ class Win32Frontend final : public ui::Frontend {
     static LRESULT editProc(HWND, UINT, WPARAM, LPARAM, void* data);
     static LRESULT labelProc(HWND, UINT, WPARAM, LPARAM, void* data);
     static LRESULT radioProc(HWND, UINT, WPARAM, LPARAM, void* data);
-    void radioArrow(ui::CtlRef from, bool forward);
+    void radioArrow(ui::CtlRef from, ui::ArrowKey key);
     void tabFrom(ui::WindowKind kind, bool forward);
 
     HINSTANCE instance_;

@@ -31,11 +31,11 @@ void Win32Frontend::showWindow(ui::WindowKind kind, bool visible) {
         return;
     }
     // Shown and activated in its present state: a minimised window stays minimised.
-    switch (model_->positionState(kind)) {
-    case 2:
+    switch (model_->placement(kind)) {
+    case ui::Placement::Minimised:
         ShowWindow(hwnd, SW_SHOWMINIMIZED);
         break;
-    case 3:
+    case ui::Placement::Maximised:
         ShowWindow(hwnd, SW_SHOWMAXIMIZED);
         break;
     default:
@@ -68,7 +68,7 @@ void Win32Frontend::applyPlacement(ui::WindowKind kind) {
     HWND hwnd = win(kind).hwnd;
     if (!hwnd) return;
     Rendering rendering(*this);
-    const int state = model_->positionState(kind);
+    const ui::Placement placement = model_->placement(kind);
     const RECT screen = normalRect(kind);
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
@@ -84,11 +84,11 @@ void Win32Frontend::applyPlacement(ui::WindowKind kind) {
         SetWindowPlacement(hwnd, &wp);
         return;
     }
-    switch (state) {
-    case 2:
+    switch (placement) {
+    case ui::Placement::Minimised:
         if (!IsIconic(hwnd)) ShowWindow(hwnd, SW_MINIMIZE);
         break;
-    case 3:
+    case ui::Placement::Maximised:
         wp.showCmd = SW_SHOWMAXIMIZED;
         SetWindowPlacement(hwnd, &wp);
         break;

@@ -1,4 +1,4 @@
-// One window timer per timer control of the model, on the control's window.
+// One window timer per timer control the model starts, on the control's window.
 #include <windows.h>
 
 #include "platform/win32/frontend_win32.h"
@@ -9,9 +9,6 @@ namespace kestrune::win32 {
 void Win32Frontend::startTimer(ui::CtlRef timer, int periodMs) {
     HWND hwnd = win(timer.window).hwnd;
     if (!hwnd || periodMs <= 0) return;
-    // A timer whose ticks no handler takes (MainWindow's "现行时间") would only wake the program
-    // up every second for nothing.
-    if (!sink_ || !sink_->handles(timer, ui::Input::Tick)) return;
     // Setting an existing identifier restarts it: the first tick comes one period later.
     SetTimer(hwnd, kTimerIdBase + static_cast<UINT_PTR>(timer.index), static_cast<UINT>(periodMs),
              nullptr);

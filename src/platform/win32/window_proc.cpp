@@ -13,6 +13,44 @@
 
 namespace kestrune::win32 {
 
+namespace {
+
+// The placement a system command asks for; nothing for the other commands.
+std::optional<ui::Placement> placementAsked(WPARAM command) {
+    switch (command & 0xFFF0) {
+    case SC_MINIMIZE:
+        return ui::Placement::Minimised;
+    case SC_MAXIMIZE:
+        return ui::Placement::Maximised;
+    case SC_RESTORE:
+        return ui::Placement::Normal;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<ui::ArrowKey> arrowKeyOf(WPARAM key) {
+    switch (key) {
+    case VK_UP:
+        return ui::ArrowKey::Up;
+    case VK_DOWN:
+        return ui::ArrowKey::Down;
+    case VK_LEFT:
+        return ui::ArrowKey::Left;
+    case VK_RIGHT:
+        return ui::ArrowKey::Right;
+    default:
+        return std::nullopt;
+    }
+}
+
+ui::Placement placementShown(HWND hwnd) {
+    if (IsIconic(hwnd)) return ui::Placement::Minimised;
+    return IsZoomed(hwnd) ? ui::Placement::Maximised : ui::Placement::Normal;
+}
+
+} // namespace
+
 LRESULT CALLBACK Win32Frontend::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lp);
@@ -58,19 +96,9 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
         return 0;
     case WM_SYSCOMMAND:
         if (rendering_ == 0) {
-            switch (wp & 0xFFF0) {
-            case SC_MINIMIZE:
-                model.userMinimise(kind);
+            if (const auto asked = placementAsked(wp);
+                asked && model.userAskedPlacement(kind, *asked, placementShown(hwnd)))
                 return 0;
-            case SC_RESTORE:
-                if (IsIconic(hwnd)) {
-                    model.userRestore(kind);
-                    return 0;
-                }
-                break;
-            default:
-                break;
-            }
         }
         break;
     case WM_WINDOWPOSCHANGED:
@@ -265,15 +293,7 @@ void Win32Frontend::dropPageBrushes(ui::WindowKind kind) {
 void Win32Frontend::onWindowMoved(ui::WindowKind kind, HWND hwnd) {
     ui::Model& model = *model_;
     if (!model.alive(kind) || !IsWindowVisible(hwnd)) return;
-    const bool minimised = model.positionState(kind) == 2;
-    if (IsIconic(hwnd)) {
-        if (!minimised) model.userMinimise(kind);
-        return;
-    }
-    if (minimised) {
-        model.userRestore(kind);
-        return;
-    }
+    if (model.userShowsPlacement(kind, placementShown(hwnd))) return;
     RECT r{};
     GetWindowRect(hwnd, &r);
     const RECT known = normalRect(kind);
@@ -338,15 +358,9 @@ LRESULT Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void*
             return 0;
         break;
     case WM_KEYDOWN:
-        // The arrow keys work the spin button of a one-line box.
-        if ((wp == VK_UP || wp == VK_DOWN) && self->model_ && self->locate(hwnd, ref)) {
-            const ui::ControlDef& d =
-                ui::windowDef(ref.window).controls[static_cast<std::size_t>(ref.index)];
-            if (d.spin && !d.multiline) {
-                self->model_->userSpin(ref, wp == VK_UP);
-                return 0;
-            }
-        }
+        if (const auto key = arrowKeyOf(wp);
+            key && self->model_ && self->locate(hwnd, ref) && self->model_->userArrowKey(ref, *key))
+            return 0;
         // A box of several lines that sees Esc itself posts WM_CLOSE to its parent, which for
         // a box on a tab page destroys the tab control and every page with it. Esc is the
         // window's key (preTranslate), never the box's.
@@ -396,9 +410,8 @@ LRESULT Win32Frontend::radioProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void
         return callOriginal(hwnd, msg, wp, lp) | DLGC_WANTARROWS;
     case WM_KEYDOWN: {
         ui::CtlRef ref(ui::WindowKind::Main, 0);
-        if ((wp == VK_UP || wp == VK_DOWN || wp == VK_LEFT || wp == VK_RIGHT) && self->model_ &&
-            self->locate(hwnd, ref)) {
-            self->radioArrow(ref, wp == VK_DOWN || wp == VK_RIGHT);
+        if (const auto key = arrowKeyOf(wp); key && self->model_ && self->locate(hwnd, ref)) {
+            self->radioArrow(ref, *key);
             return 0;
         }
         break;
@@ -411,8 +424,8 @@ LRESULT Win32Frontend::radioProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void
 
 // The model decides where the arrow goes; focusing first keeps the focus's own click from
 // counting as the user's.
-void Win32Frontend::radioArrow(ui::CtlRef from, bool forward) {
-    const auto to = model_->radioArrowTarget(from, forward);
+void Win32Frontend::radioArrow(ui::CtlRef from, ui::ArrowKey key) {
+    const auto to = model_->radioArrowTarget(from, key);
     HWND h = to ? controlHandle(*to) : nullptr;
     if (!h) return;
     SetFocus(h);
