@@ -265,36 +265,6 @@ double linuxCpuMs(const std::wstring& procDir) {
     return ns / 1e6;
 }
 
-// Resident kilobytes of the font files the process has mapped; negative when unknown. FreeType
-// maps a whole font file and each glyph drawn brings its part in (with the kernel's fault-around,
-// up to 64 KB at a time), so these pages grow with the number of different Chinese characters on
-// the screen rather than with anything the program keeps.
-double fontKb(const std::wstring& procDir) {
-    if (procDir.empty()) return -1;
-    const std::string smaps = readSmallFile(procDir + L"\\smaps");
-    if (smaps.empty()) return -1;
-    double kb = 0;
-    bool font = false;
-    std::size_t at = 0;
-    while (at < smaps.size()) {
-        std::size_t end = smaps.find('\n', at);
-        if (end == std::string::npos) end = smaps.size();
-        const std::string line = smaps.substr(at, end - at);
-        at = end + 1;
-        const std::size_t dash = line.find('-');
-        if (dash != std::string::npos && dash > 0 &&
-            line.find_first_not_of("0123456789abcdef") == dash) {
-            std::string lower = line;
-            for (char& c : lower)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            font = lower.ends_with(".ttc") || lower.ends_with(".ttf") || lower.ends_with(".otf");
-        } else if (font && line.starts_with("Rss:")) {
-            kb += std::strtod(line.c_str() + 4, nullptr);
-        }
-    }
-    return kb;
-}
-
 // Times the process's threads went to sleep and were woken again (the kernel's voluntary
 // context switches, summed over its threads); negative when unknown.
 double linuxWakeups(const std::wstring& procDir) {
@@ -309,15 +279,13 @@ double linuxWakeups(const std::wstring& procDir) {
 }
 
 // Resident kilobytes by mapping: the font files, the Windows DLLs (Wine's PE files), Wine's own
-// Linux libraries, the program's image, and the rest (heaps, stacks, Wine's shared memory).
-std::string mappingKb(const std::wstring& procDir, const std::wstring& exe) {
+// Linux libraries, the program's image (exeName, lower case), and the rest (heaps, stacks, Wine's
+// shared memory). False when the mappings cannot be read.
+bool residentKb(const std::wstring& procDir, const std::string& exeName, double (&kb)[5]) {
     const std::string smaps = procDir.empty() ? std::string() : readSmallFile(procDir + L"\\smaps");
-    if (smaps.empty()) return "map=unknown";
-    std::string exeName(exe.begin() + static_cast<std::ptrdiff_t>(exe.find_last_of(L"\\/") + 1),
-                        exe.end());
-    for (char& c : exeName)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    double kb[5] = {};
+    if (smaps.empty()) return false;
+    for (double& k : kb)
+        k = 0;
     int kind = 4;
     std::size_t at = 0;
     while (at < smaps.size()) {
@@ -333,7 +301,7 @@ std::string mappingKb(const std::wstring& procDir, const std::wstring& exe) {
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (lower.ends_with(".ttc") || lower.ends_with(".ttf") || lower.ends_with(".otf"))
                 kind = 0;
-            else if (lower.ends_with("/" + exeName))
+            else if (!exeName.empty() && lower.ends_with("/" + exeName))
                 kind = 3;
             else if (lower.ends_with(".dll") || lower.ends_with(".drv") || lower.ends_with(".exe"))
                 kind = 1;
@@ -345,10 +313,29 @@ std::string mappingKb(const std::wstring& procDir, const std::wstring& exe) {
             kb[kind] += std::strtod(line.c_str() + 4, nullptr);
         }
     }
+    return true;
+}
+
+std::string mappingKb(const std::wstring& procDir, const std::wstring& exe) {
+    std::string exeName(exe.begin() + static_cast<std::ptrdiff_t>(exe.find_last_of(L"\\/") + 1),
+                        exe.end());
+    for (char& c : exeName)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    double kb[5];
+    if (!residentKb(procDir, exeName, kb)) return "map=unknown";
     char out[160];
     std::snprintf(out, sizeof out, "map_font_kb=%.0f map_dll_kb=%.0f map_so_kb=%.0f "
                   "map_image_kb=%.0f map_other_kb=%.0f", kb[0], kb[1], kb[2], kb[3], kb[4]);
     return out;
+}
+
+// Resident kilobytes of the font files the process has mapped; negative when unknown. FreeType
+// maps a whole font file and each glyph drawn brings its part in (with the kernel's fault-around,
+// up to 64 KB at a time), so these pages grow with the number of different Chinese characters on
+// the screen rather than with anything the program keeps.
+double fontKb(const std::wstring& procDir) {
+    double kb[5];
+    return residentKb(procDir, std::string(), kb) ? kb[0] : -1;
 }
 
 double cpuMs(HANDLE process) {
