@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/sim/scenario.h"
+#include "scenario/scenario.h"
 
 namespace {
 

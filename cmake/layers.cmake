@@ -1,22 +1,28 @@
 # The core is built folder by folder, each folder a library of its own that sees the headers of
 # the folders it may use and no others. Its sources find headers only through a folder of
 # forwarding headers made here for those folders, so an include of any other folder does not
-# build. The picture, each folder with what it may include:
+# build. The picture, each folder with what it may include; no folder uses one listed after it,
+# so there is no cycle and each library links only the libraries it uses:
 #
 #   text            -
-#   platform        text                  the platform interface, headers only
-#   ui              platform text         control model, definitions, front-end interface, tray image
-#   app             ui platform text      the program frame and MainWindow's handlers; it binds the
-#                   settings schedule     handlers of the folders beside it, which in turn use the
-#                   warning reminders     frame (so these five link as one cycle)
-#   settings        app ui platform text
-#   schedule        settings app ui platform text
-#   warning         settings app ui platform text
-#   reminders       settings app ui platform text
-#   platform/sim    app ui platform text  the simulated front end and the scenario that runs the
-#                                         program on it
-#   platform/win32  ui platform text      the Windows front end; only the entry point, outside
-#                                         this library, sees the program
+#   platform        text                    the platform interface, headers only
+#   ui              platform text           control model, definitions, front-end interface,
+#                                           tray image
+#   frame           ui platform text        what every handler works in: the variables, the
+#                                           model, window lifetime, the end rule, the clock read
+#   settings        frame ui platform text
+#   schedule        settings frame ui platform text
+#   warning         settings frame ui platform text
+#   reminders       settings frame ui platform text
+#   app             settings schedule       the program: start-up, the binding table, input
+#                   warning reminders       dispatch, MainWindow's own handlers and the clock
+#                   frame ui platform text  line; it gives the frame the handlers a window runs
+#                                           when it opens
+#   platform/sim    ui platform text        the simulated platform and front end
+#   scenario        platform/sim app        the program run on the simulated platform, as the
+#                   frame ui platform text  tests and the bench drive it
+#   platform/win32  ui platform text        the Windows front end; only the entry point, outside
+#                                           this library, sees the program
 
 # kestrune_layer_includes(TARGET FOLDER USES FOLDER...): TARGET's sources see FOLDER and the
 # folders USES names, nothing else under src/.
@@ -63,6 +69,8 @@ function(kestrune_layer target folder)
   endif()
   add_library(${target} STATIC ${sources})
   kestrune_layer_includes(${target} ${folder} USES ${arg_USES})
+  # Kept for the layering tests, which compile sources with this folder's view.
+  set_property(GLOBAL PROPERTY kestrune_layer_uses_${folder} ${arg_USES})
   if(arg_LINKS)
     target_link_libraries(${target} PUBLIC ${arg_LINKS})
   endif()
@@ -71,19 +79,14 @@ endfunction()
 kestrune_layer(kestrune_text text)
 kestrune_layer(kestrune_platform platform USES text LINKS kestrune_text)
 kestrune_layer(kestrune_ui ui USES platform text LINKS kestrune_platform kestrune_text)
-kestrune_layer(kestrune_app app USES settings schedule warning reminders ui platform text
-  LINKS kestrune_ui)
-foreach(folder settings schedule warning reminders)
-  set(uses app ui platform text)
-  if(NOT folder STREQUAL "settings")
-    list(PREPEND uses settings)
-  endif()
-  kestrune_layer(kestrune_${folder} ${folder} USES ${uses} LINKS kestrune_app)
+kestrune_layer(kestrune_frame frame USES ui platform text LINKS kestrune_ui)
+kestrune_layer(kestrune_settings settings USES frame ui platform text LINKS kestrune_frame)
+foreach(folder schedule warning reminders)
+  kestrune_layer(kestrune_${folder} ${folder} USES settings frame ui platform text
+    LINKS kestrune_settings)
 endforeach()
-target_link_libraries(kestrune_app PUBLIC
-  kestrune_settings kestrune_schedule kestrune_warning kestrune_reminders)
-# Static libraries in a cycle are named again on the link line until every symbol is found.
-set_property(TARGET kestrune_app PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+kestrune_layer(kestrune_app app USES settings schedule warning reminders frame ui platform text
+  LINKS kestrune_schedule kestrune_warning kestrune_reminders)
 
 # Everything but the front ends, for whoever builds on the core: the tests, the tools and the
 # Windows program see all of src/.
@@ -93,6 +96,9 @@ target_include_directories(kestrune_core INTERFACE "${PROJECT_SOURCE_DIR}/src"
   "${CMAKE_BINARY_DIR}/generated")
 
 # The deterministic headless platform the tests drive the program on.
-kestrune_layer(kestrune_sim platform/sim USES app ui platform text LINKS kestrune_app)
+kestrune_layer(kestrune_sim platform/sim USES ui platform text LINKS kestrune_ui)
 # It serves the committed tray icon from the source tree, as Windows serves it from resources.
 target_include_directories(kestrune_sim PRIVATE "${CMAKE_BINARY_DIR}/generated")
+# The program on it, for the tests and the bench.
+kestrune_layer(kestrune_scenario scenario
+  USES platform/sim app frame ui platform text LINKS kestrune_sim kestrune_app)

@@ -38,8 +38,9 @@ if(MINGW)
   # A release is built for size: nothing in it is bound by computation, and every page of code
   # is read from disk at start. Each function in a section of its own, so the linker drops those
   # nothing calls, in the program and in the static runtime alike.
-  foreach(target kestrune_text kestrune_platform kestrune_ui kestrune_app kestrune_settings
-                 kestrune_schedule kestrune_warning kestrune_reminders kestrune_win32 kestrune)
+  foreach(target kestrune_text kestrune_platform kestrune_ui kestrune_frame kestrune_settings
+                 kestrune_schedule kestrune_warning kestrune_reminders kestrune_app kestrune_win32
+                 kestrune)
     target_compile_options(${target} PRIVATE
       $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections>)
   endforeach()

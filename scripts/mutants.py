@@ -52,7 +52,7 @@ MUTANTS = [
     ("once-a-day record ignoring the set time", "src/schedule/schedule.cpp",
      [("if (v.weeklyFired != firing) {",
        "if (!v.weeklyFired || v.weeklyFired->day != firing.day) {")]),
-    ("once-a-day record ignoring the set second", "src/app/program.h",
+    ("once-a-day record ignoring the set second", "src/frame/frame.h",
      [("bool operator==(const SetTime&) const = default;",
        "bool operator==(const SetTime& o) const { return hour == o.hour && minute == o.minute; }")]),
     ("once-a-day record never consulted", "src/schedule/schedule.cpp",
@@ -66,8 +66,8 @@ MUTANTS = [
     ("switching off keeps the day's firing", "src/schedule/schedule.cpp",
      [("        p.vars().weeklyFired.reset();\n", "")]),
     ("action read when the warning opens", "src/warning/warning_window.cpp",
-     [("void warningCreated(Program& p) {\n",
-       "Text openedAction;\nvoid warningCreated(Program& p) {\n    openedAction = readSetting("
+     [("void warningCreated(Frame& p) {\n",
+       "Text openedAction;\nvoid warningCreated(Frame& p) {\n    openedAction = readSetting("
        "p.platform(), p.dirWithBackslash() + Text(kSettingsFileName), kActionSection, kActionKey,"
        " \"\");\n"),
       ("        const Text action =\n            readSetting(p.platform(), warningSettingsPath(p),"
@@ -80,7 +80,7 @@ MUTANTS = [
     ("save's range check off by one", "src/settings/load_save.cpp",
      [("minute > 59 || minute < 0 || second > 59 || second < 0",
        "minute > 60 || minute < 0 || second > 60 || second < -1")]),
-    ("end rule counting visible windows", "src/app/program.cpp",
+    ("end rule counting visible windows", "src/frame/frame.cpp",
      [("        if (model_.alive(static_cast<WindowKind>(k))) return;",
        "        if (model_.visible(static_cast<WindowKind>(k))) return;")]),
     ("Wednesday named as Friday", "src/app/clock_line.cpp",
@@ -88,10 +88,10 @@ MUTANTS = [
     ("'+' through the typing filter", "src/ui/model.cpp",
      [("return (ch >= '0' && ch <= '9') || ch == '-';",
        "return (ch >= '0' && ch <= '9') || ch == '-' || ch == '+';")]),
-    ("an open window not brought forward", "src/app/program.cpp",
+    ("an open window not brought forward", "src/frame/frame.cpp",
      [("        else\n            model_.frontend().activateWindow(kind);",
        "        else\n            (void)kind;")]),
-    ("the scenario's exit code a constant", "src/platform/sim/scenario.cpp",
+    ("the scenario's exit code a constant", "src/scenario/scenario.cpp",
      [("    if (startFailed_) return Program::kExitCannotStart;\n    if (exited_) return 0;\n"
        "    return std::nullopt;", "    return 0;")]),
     ("a control's place", "src/ui/definitions.cpp",
@@ -126,10 +126,10 @@ MUTANTS = [
      [("platform.setSuspendState(code == 5, force)", "platform.setSuspendState(code == 4, force)")]),
     ("a shutdown without its planned reason", "src/warning/power.cpp",
      [("platform.exitWindowsEx(flags, kShutdownReasonPlanned)", "platform.exitWindowsEx(flags, 0)")]),
-    ("the computer kept awake by the weekly schedule's wait", "src/app/program.cpp",
+    ("the computer kept awake by the weekly schedule's wait", "src/frame/frame.cpp",
      [("    const bool counting = vars_.countdownArmed ||",
        "    const bool counting = vars_.countdownArmed || model_.period(CtlRef(MainCtl::时钟1)) != 0 ||")]),
-    ("the computer kept awake by a warning that has acted", "src/app/program.cpp",
+    ("the computer kept awake by a warning that has acted", "src/frame/frame.cpp",
      [("(warning.alive && !warning.pendingDestroy &&\n"
        "                                                   model_.period(CtlRef(WarningCtl::时钟1)) != 0);",
        "(warning.alive && !warning.pendingDestroy);")]),

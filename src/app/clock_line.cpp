@@ -1,11 +1,11 @@
 // The clock line of MainWindow: date, time and weekday name.
 #include "app/clock_line.h"
 
-#include "app/clock.h"
+#include "frame/clock.h"
 
 namespace kestrune {
 
-const char* weekdayName(Program& p) {
+const char* weekdayName(Frame& p) {
     static constexpr const char* kNames[] = {
         "\xd0\xc7\xc6\xda\xc8\xd5", // 星期日
         "\xd0\xc7\xc6\xda\xd2\xbb", // 星期一
@@ -19,7 +19,7 @@ const char* weekdayName(Program& p) {
     return day >= 1 && day <= 7 ? kNames[day - 1] : "\xb3\xf6\xb4\xed"; // 出错
 }
 
-void refreshClockLine(Program& p) {
+void refreshClockLine(Frame& p) {
     // Two clock reads, as the line has always been made: across midnight it may show the old
     // date with the new weekday for one second.
     const Text date = dateTimeText(currentDateTime(p.platform()));

@@ -1,11 +1,11 @@
 // The clock line of MainWindow: date, time and weekday name.
 #pragma once
 
-#include "app/program.h"
+#include "frame/frame.h"
 
 namespace kestrune {
 
-const char* weekdayName(Program& p);
-void refreshClockLine(Program& p);
+const char* weekdayName(Frame& p);
+void refreshClockLine(Frame& p);
 
 } // namespace kestrune

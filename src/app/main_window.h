@@ -4,16 +4,16 @@
 
 #include <cstdint>
 
-#include "app/program.h"
+#include "frame/frame.h"
 
 namespace kestrune {
 
-void mainCreated(Program& p);
-bool mainCanClose(Program& p);
-void mainPositionChanged(Program& p);
-void mainTrayEvent(Program& p, int argument);
-void hideClicked(Program& p);
-void mainFeedback(Program& p, std::intptr_t a, std::intptr_t b);
-void mainAnotherStart(Program& p);
+void mainCreated(Frame& p);
+bool mainCanClose(Frame& p);
+void mainPositionChanged(Frame& p);
+void mainTrayEvent(Frame& p, int argument);
+void hideClicked(Frame& p);
+void mainFeedback(Frame& p, std::intptr_t a, std::intptr_t b);
+void mainAnotherStart(Frame& p);
 
 } // namespace kestrune

@@ -1,13 +1,13 @@
 // The daily alarm with its record, and the remembered custom process name with its record.
 #pragma once
 
-#include "app/program.h"
+#include "frame/frame.h"
 
 namespace kestrune {
 
-void armAlarm(Program& p);
-void alarmTick(Program& p);
-void alarmWindowCreated(Program& p);
-void saveProcessName(Program& p);
+void armAlarm(Frame& p);
+void alarmTick(Frame& p);
+void alarmWindowCreated(Frame& p);
+void saveProcessName(Frame& p);
 
 } // namespace kestrune

@@ -4,7 +4,7 @@
 
 #include "schedule/schedule.h"
 
-#include "app/clock.h"
+#include "frame/clock.h"
 #include "settings/settings.h"
 
 namespace kestrune {
@@ -16,11 +16,11 @@ constexpr std::string_view kSwitchOn =
 constexpr std::string_view kSwitchOff =
     "\xbf\xaa\xc6\xf4\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa"; // 开启自动关机
 constexpr std::string_view kNoEvent = "\xce\xde\xb9\xd8\xbb\xfa\xca\xc2\xbc\xfe"; // 无关机事件
-bool weeklySwitchOn(Program& p) {
+bool weeklySwitchOn(Frame& p) {
     return sameText(p.model().caption(MainCtl::应用), kSwitchOn) == 0;
 }
 
-bool dayTicked(Program& p, int weekday) {
+bool dayTicked(Frame& p, int weekday) {
     return weekday >= 1 && weekday <= 7 && p.model().checked(weekdayBox(weekday));
 }
 
@@ -71,7 +71,7 @@ SetTime setTimeOf(const ui::Model& m) {
 
 } // namespace
 
-void shutdownTick(Program& p) {
+void shutdownTick(Frame& p) {
     ui::Model& m = p.model();
     ProgramVariables& v = p.vars();
 
@@ -116,7 +116,7 @@ void shutdownTick(Program& p) {
 namespace {
 
 // Starts or stops the schedule as the switch's caption now says.
-void followSwitch(Program& p) {
+void followSwitch(Frame& p) {
     ui::Model& m = p.model();
     if (weeklySwitchOn(p)) {
         // The tick runs while the switch is on, so every ticked day is looked at; today, when
@@ -134,7 +134,7 @@ void followSwitch(Program& p) {
 
 } // namespace
 
-void weeklySwitch(Program& p) {
+void weeklySwitch(Frame& p) {
     ui::Model& m = p.model();
     if (sameText(m.caption(MainCtl::应用), kSwitchOff) == 0)
         m.setCaption(MainCtl::应用, Text(kSwitchOn));
@@ -149,7 +149,7 @@ void weeklySwitch(Program& p) {
         tellSaveFailed(p, settingsPath(p));
 }
 
-void restoreWeeklySwitch(Program& p) {
+void restoreWeeklySwitch(Frame& p) {
     ui::Model& m = p.model();
     const Text remembered =
         readSetting(p.platform(), settingsPath(p), kSwitchSection, kSwitchKey, "");
@@ -163,7 +163,7 @@ void restoreWeeklySwitch(Program& p) {
     followSwitch(p);
 }
 
-void timeOfDayModeClicked(Program& p) {
+void timeOfDayModeClicked(Frame& p) {
     ui::Model& m = p.model();
     m.setVisible(MainCtl::选择夹1, true);
     m.setVisible(MainCtl::按钮_定时保存, true);
@@ -172,7 +172,7 @@ void timeOfDayModeClicked(Program& p) {
     m.setVisible(MainCtl::保存, true);
 }
 
-void countdownModeClicked(Program& p) {
+void countdownModeClicked(Frame& p) {
     ui::Model& m = p.model();
     m.setVisible(MainCtl::选择夹1, false);
     m.setVisible(MainCtl::按钮_定时保存, false);
@@ -183,7 +183,7 @@ void countdownModeClicked(Program& p) {
     p.vars().scheduleMode = 2;
 }
 
-void startCountdown(Program& p) {
+void startCountdown(Frame& p) {
     ui::Model& m = p.model();
     ProgramVariables& v = p.vars();
     v.countdownHours = textToInt(m.text(MainCtl::时));

@@ -1,16 +1,16 @@
 // The shutdown tick, the weekly switch and the countdown entry.
 #pragma once
 
-#include "app/program.h"
+#include "frame/frame.h"
 
 namespace kestrune {
 
-void shutdownTick(Program& p);
-void weeklySwitch(Program& p);
+void shutdownTick(Frame& p);
+void weeklySwitch(Frame& p);
 // Start-up: a switch remembered as on is switched on again.
-void restoreWeeklySwitch(Program& p);
-void timeOfDayModeClicked(Program& p);
-void countdownModeClicked(Program& p);
-void startCountdown(Program& p);
+void restoreWeeklySwitch(Frame& p);
+void timeOfDayModeClicked(Frame& p);
+void countdownModeClicked(Frame& p);
+void startCountdown(Frame& p);
 
 } // namespace kestrune

@@ -25,21 +25,21 @@ constexpr std::array<Action, 3> kActions = {{
     {"3", MainCtl::单选框3, MainCtl::单选框2, MainCtl::单选框1},
 }};
 
-Text read(Program& p, std::string_view section, std::string_view key, std::string_view def) {
+Text read(Frame& p, std::string_view section, std::string_view key, std::string_view def) {
     return readSetting(p.platform(), settingsPath(p), section, key, def);
 }
 
 } // namespace
 
-void tellSaveFailed(Program& p, const Text& path) {
+void tellSaveFailed(Frame& p, const Text& path) {
     p.platform().messageBox(joinTexts({kSaveFailed, "\r\n", path}), Text(kInfo));
 }
 
-bool settingsFileExists(Program& p) {
+bool settingsFileExists(Frame& p) {
     return p.platform().readFile(settingsPath(p)).has_value();
 }
 
-void loadSettings(Program& p) {
+void loadSettings(Frame& p) {
     ui::Model& m = p.model();
     p.vars().settingsDir = p.dirWithBackslash();
     for (const WeekdayBox& d : kWeekdayBoxes)
@@ -57,7 +57,7 @@ void loadSettings(Program& p) {
     }
 }
 
-void saveSettings(Program& p) {
+void saveSettings(Frame& p) {
     ui::Model& m = p.model();
     // The keys are gathered in the order they have always been written and the file is replaced
     // once: a save is all or nothing, and the file comes out byte for byte as a write per key

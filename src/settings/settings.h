@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/program.h"
+#include "frame/frame.h"
 #include "settings/settings_file.h"
 
 namespace kestrune {
@@ -44,13 +44,13 @@ constexpr MainCtl weekdayBox(int weekday) {
     return kWeekdayBoxes[static_cast<std::size_t>((weekday + 5) % 7)].box;
 }
 
-inline Text settingsPath(Program& p) {
+inline Text settingsPath(Frame& p) {
     return joinTexts({p.vars().settingsDir, kSettingsFileName});
 }
-bool settingsFileExists(Program& p);
-void loadSettings(Program& p);
-void saveSettings(Program& p);
+bool settingsFileExists(Frame& p);
+void loadSettings(Frame& p);
+void saveSettings(Frame& p);
 // The message a save the user asked for gives when the file named cannot be written.
-void tellSaveFailed(Program& p, const Text& path);
+void tellSaveFailed(Frame& p, const Text& path);
 
 } // namespace kestrune

@@ -23,13 +23,13 @@ constexpr std::array<std::string_view, 8> kDownloadPrograms = {
     "ThunderMinisite.exe", "RaySource.exe", "PeerAdapter.exe",     "peer.exe",
 };
 
-Text warningSettingsPath(Program& p) {
+Text warningSettingsPath(Frame& p) {
     return joinTexts({p.vars().warningDir, kSettingsFileName});
 }
 
 } // namespace
 
-void warningCreated(Program& p) {
+void warningCreated(Frame& p) {
     ProgramVariables& v = p.vars();
     v.warningDir = p.dirWithBackslash();
     const Text lead =
@@ -39,7 +39,7 @@ void warningCreated(Program& p) {
     v.warningSecondsLeft = leadingNumber(lead).value_or(kDefaultLeadSeconds);
 }
 
-void warningTick(Program& p) {
+void warningTick(Frame& p) {
     ui::Model& m = p.model();
     ProgramVariables& v = p.vars();
     // The count ends at the first tick that reaches 0 or less, whatever the lead time, so a
@@ -68,12 +68,12 @@ void warningTick(Program& p) {
     }
 }
 
-void powerOffNowClicked(Program& p) {
+void powerOffNowClicked(Frame& p) {
     performPowerAction(p.platform(), 1, true);
     p.destroyWindow(WindowKind::Warning);
 }
 
-void giveUpClicked(Program& p) {
+void giveUpClicked(Frame& p) {
     p.model().setPeriod(WarningCtl::时钟1, 0);
     p.destroyWindow(WindowKind::Warning);
 }

@@ -1,13 +1,13 @@
 // WarningWindow: the last seconds before the power action.
 #pragma once
 
-#include "app/program.h"
+#include "frame/frame.h"
 
 namespace kestrune {
 
-void warningCreated(Program& p);
-void warningTick(Program& p);
-void powerOffNowClicked(Program& p);
-void giveUpClicked(Program& p);
+void warningCreated(Frame& p);
+void warningTick(Frame& p);
+void powerOffNowClicked(Frame& p);
+void giveUpClicked(Frame& p);
 
 } // namespace kestrune

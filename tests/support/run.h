@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/scenario.h"
+#include "scenario/scenario.h"
 #include "support/gbk.h"
 
 namespace kestrune::test {

@@ -1,4 +1,4 @@
-#include "platform/sim/scenario.h"
+#include "scenario/scenario.h"
 
 #include <filesystem>
 #include <stdexcept>
