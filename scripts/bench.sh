@@ -87,14 +87,11 @@ x86_64-w64-mingw32-windres "$root/bench/baseline_styles.rc" -O coff -o "$bin/bas
 console=()
 for f in "${link[@]}"; do [[ $f == -mwindows ]] || console+=("$f"); done
 "${console[@]}" "${cflags[@]}" "$root/bench/bench_driver.cpp" -o "$bin/bench_driver.exe" -lpsapi
-# The core's libraries in build folder $1, one per folder of src/; the program frame and its
-# handlers use one another, so they are linked as a group.
+# The core's libraries in build folder $1, one per folder of src/, each before those it uses.
 core_libs() {
-    printf '%s\n' -Wl,--start-group
-    for lib in app settings schedule warning reminders ui platform text; do
+    for lib in app schedule warning reminders settings frame ui platform text; do
         printf '%s\n' "$1/libkestrune_$lib.a"
     done
-    printf '%s\n' -Wl,--end-group
 }
 mapfile -t mingw_core < <(core_libs "$mingw")
 # A save of the settings, through the program's own Win32 platform and settings code.
@@ -105,7 +102,7 @@ mapfile -t mingw_core < <(core_libs "$mingw")
 kst_log "building the core natively"
 native="$work/native"
 cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_TESTS=OFF >>"$log"
-cmake --build "$native" -j"$jobs" --target kestrune_sim >>"$log"
+cmake --build "$native" -j"$jobs" --target kestrune_scenario >>"$log"
 mapfile -t native_core < <(core_libs "$native")
 native_flags=(-std=c++20 -O3 -DNDEBUG -I"$root/src" -I"$native/generated")
 # The baseline showing MainWindow's texts, from the program's own window definitions.
@@ -113,10 +110,11 @@ g++ "${native_flags[@]}" "$root/bench/main_texts.cpp" "${native_core[@]}" -o "$b
 "$bin/main_texts" >"$bin/main_texts.h"
 "${link[@]}" "${cflags[@]}" -DKESTRUNE_BASELINE_VISUAL_STYLES -DKESTRUNE_BASELINE_TEXTS -I"$bin" -I"$root/src" \
     "$root/bench/baseline.cpp" "$bin/baseline_styles.o" -o "$bin/texts.exe" -lcomctl32
-g++ "${native_flags[@]}" "$root/bench/core_cost.cpp" "$native/libkestrune_sim.a" \
-    "${native_core[@]}" -o "$bin/core_cost"
+g++ "${native_flags[@]}" "$root/bench/core_cost.cpp" "$native/libkestrune_scenario.a" \
+    "$native/libkestrune_sim.a" "${native_core[@]}" -o "$bin/core_cost"
 g++ "${native_flags[@]}" -I"$root/tests" "$root/tests/timing_test.cpp" "$root"/tests/support/*.cpp \
-    "$native/libkestrune_sim.a" "${native_core[@]}" -lgtest -lgtest_main -pthread \
+    "$native/libkestrune_scenario.a" "$native/libkestrune_sim.a" "${native_core[@]}" \
+    -lgtest -lgtest_main -pthread \
     -o "$bin/timing_test"
 
 # ---- the machine ---------------------------------------------------------------------------
