@@ -37,11 +37,13 @@ if(MINGW)
   target_link_options(kestrune PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
   # A release is built for size: nothing in it is bound by computation, and every page of code
   # is read from disk at start. Each function in a section of its own, so the linker drops those
-  # nothing calls, in the program and in the static runtime alike.
+  # nothing calls, in the program and in the static runtime alike. One thread runs the whole
+  # program, so a function's static needs no lock; the lock would link the runtime's guard and
+  # the threads library under it.
   foreach(target kestrune_text kestrune_platform kestrune_ui kestrune_app kestrune_settings
                  kestrune_schedule kestrune_warning kestrune_reminders kestrune_win32 kestrune)
     target_compile_options(${target} PRIVATE
-      $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections>)
+      $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections -fno-threadsafe-statics>)
   endforeach()
   target_link_options(kestrune PRIVATE $<$<CONFIG:Release,MinSizeRel>:-Wl,--gc-sections>)
 elseif(MSVC)

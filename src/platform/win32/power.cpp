@@ -62,14 +62,13 @@ bool Win32Platform::exitWindowsEx(std::uint32_t flags, std::uint32_t reason) {
 // system folder only, never from the program's folder where a downloaded file could lie.
 bool Win32Platform::setSuspendState(bool hibernate, bool force) {
     using SetSuspendStateFn = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
-    // Looked up on each call, not kept in a function's static: the one such static would link
-    // the C++ runtime's thread-safe guard and with it a threads library the program never uses.
-    // A loaded DLL stays loaded, so a second call costs only the lookup.
-    const HMODULE powrprof = LoadLibraryExW(L"powrprof.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    const auto setSuspend =
-        powrprof ? reinterpret_cast<SetSuspendStateFn>(
-                       reinterpret_cast<void (*)()>(GetProcAddress(powrprof, "SetSuspendState")))
-                 : nullptr;
+    static const SetSuspendStateFn setSuspend = [] {
+        const HMODULE powrprof =
+            LoadLibraryExW(L"powrprof.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return powrprof ? reinterpret_cast<SetSuspendStateFn>(reinterpret_cast<void (*)()>(
+                              GetProcAddress(powrprof, "SetSuspendState")))
+                        : nullptr;
+    }();
     if (!setSuspend) {
         lastError_ = GetLastError();
         return false;
