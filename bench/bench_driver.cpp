@@ -32,7 +32,8 @@ constexpr wchar_t kMainCaption[] = L"Kestrune\u8f6f\u4ef6";              // Kest
 constexpr wchar_t kBaselineCaption[] = L"\u57fa\u51c6\u7a97\u53e3";      // 基准窗口
 constexpr wchar_t kWarningCaption[] = L"\u63d0\u793a\u7a97\u53e3";       // 提示窗口
 constexpr wchar_t kGiveUp[] = L"\u653e\u5f03\u5173\u673a";               // 放弃关机
-constexpr wchar_t kSwitchOn[] = L"\u5f00\u542f\u81ea\u52a8\u5173\u673a"; // 开启自动关机
+constexpr wchar_t kSwitchOn[] = L"\u5f00\u542f\u81ea\u52a8\u5173\u673a";  // 开启自动关机
+constexpr wchar_t kSwitchOff[] = L"\u5173\u95ed\u81ea\u52a8\u5173\u673a"; // 关闭自动关机
 constexpr const wchar_t* kDayBoxes[7] = {
     L"\u661f\u671f\u65e5", L"\u661f\u671f\u4e00", L"\u661f\u671f\u4e8c", L"\u661f\u671f\u4e09",
     L"\u661f\u671f\u56db", L"\u661f\u671f\u4e94", L"\u661f\u671f\u516d",
@@ -41,9 +42,20 @@ constexpr const wchar_t* kDayBoxes[7] = {
 constexpr int kPollMs = 2;
 constexpr int kWindowTimeoutMs = 60000;
 
+// The programs started and not yet ended: a driver that gives up ends them, or one left
+// running would keep the pipe of the script's command substitution open and hold it up.
+std::vector<HANDLE>& running() {
+    static std::vector<HANDLE> processes;
+    return processes;
+}
+
 [[noreturn]] void die(const char* what) {
     std::fprintf(stderr, "bench_driver: %s (error %lu)\n", what, GetLastError());
     std::fflush(stderr);
+    for (HANDLE process : running()) {
+        TerminateProcess(process, 3);
+        WaitForSingleObject(process, 5000);
+    }
     std::exit(2);
 }
 
@@ -115,6 +127,7 @@ void start(Target& t) {
                         &si, &pi))
         die("CreateProcess failed");
     CloseHandle(pi.hThread);
+    running().push_back(pi.hProcess);
     t.process = pi.hProcess;
     t.pid = pi.dwProcessId;
 }
@@ -212,6 +225,7 @@ bool quit(Target& t) {
         TerminateProcess(t.process, 3);
         WaitForSingleObject(t.process, 5000);
     }
+    std::erase(running(), t.process);
     CloseHandle(t.process);
     t.process = nullptr;
     return ended;
@@ -484,6 +498,9 @@ int weekly(const std::wstring& exe, int lead) {
         if (!box) die("no weekday box");
         tick(box);
     }
+    // A switch left on by an earlier run (the program remembers it) is put off first, so that
+    // switching it on takes the time just set.
+    if (HWND off = buttonCaptioned(t.top, kSwitchOff)) click(off);
     HWND on = buttonCaptioned(t.top, kSwitchOn);
     if (!on) die("no switch");
     click(on);
