@@ -24,7 +24,10 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/res/kestrune.rc APPEND PROPERTY OBJECT_D
   ${CMAKE_SOURCE_DIR}/res/kestrune.manifest)
 target_include_directories(kestrune PRIVATE ${CMAKE_SOURCE_DIR}/res ${CMAKE_SOURCE_DIR}/src)
 if(KESTRUNE_BENCH_MARKS)
-  target_compile_definitions(kestrune PRIVATE KESTRUNE_BENCH_MARKS)
+  # The front end's own steps are marked too: its library is built with them.
+  foreach(target kestrune kestrune_win32)
+    target_compile_definitions(${target} PRIVATE KESTRUNE_BENCH_MARKS)
+  endforeach()
 endif()
 
 if(MINGW)

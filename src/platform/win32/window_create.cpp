@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/bench_marks.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/messages.h"
@@ -95,7 +96,9 @@ bool Win32Frontend::createWindow(ui::WindowKind kind) {
     if (taskbarCreated_) ChangeWindowMessageFilterEx(hwnd, taskbarCreated_, MSGFLT_ALLOW, nullptr);
     if (kind == ui::WindowKind::Main)
         ChangeWindowMessageFilterEx(hwnd, kMsgAnotherStart, MSGFLT_ALLOW, nullptr);
+    KESTRUNE_MARK("window");
     createControls(kind);
+    KESTRUNE_MARK("controls");
     return true;
 }
 
