@@ -98,10 +98,10 @@ bool Win32Frontend::init(Scale scale) {
                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                           DEFAULT_PITCH | FF_DONTCARE, face_.c_str());
     KESTRUNE_MARK("fonts");
+    // The file image's icons are loaded with the first window that shows them (the warning or
+    // the alarm note): MainWindow has the program's.
     programIcon_ = loadIcon(instance_, KESTRUNE_IDI_PROGRAM, SM_CXICON, SM_CYICON);
-    fileIcon_ = loadIcon(instance_, KESTRUNE_IDI_FILE, SM_CXICON, SM_CYICON);
     programIconSmall_ = loadIcon(instance_, KESTRUNE_IDI_PROGRAM, SM_CXSMICON, SM_CYSMICON);
-    fileIconSmall_ = loadIcon(instance_, KESTRUNE_IDI_FILE, SM_CXSMICON, SM_CYSMICON);
     KESTRUNE_MARK("icons");
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 
@@ -128,6 +128,12 @@ bool Win32Frontend::init(Scale scale) {
     owner_ = CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_,
                              nullptr);
     return green_ && song12_ && song16_ && owner_;
+}
+
+void Win32Frontend::loadFileIcons() {
+    if (!fileIcon_) fileIcon_ = loadIcon(instance_, KESTRUNE_IDI_FILE, SM_CXICON, SM_CYICON);
+    if (!fileIconSmall_)
+        fileIconSmall_ = loadIcon(instance_, KESTRUNE_IDI_FILE, SM_CXSMICON, SM_CYSMICON);
 }
 
 int Win32Frontend::screenWidth() {

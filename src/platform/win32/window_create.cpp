@@ -87,6 +87,7 @@ bool Win32Frontend::createWindow(ui::WindowKind kind) {
     w.hwnd = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     const bool program = def.icon == ui::IconKind::Program;
+    if (!program) loadFileIcons();
     SendMessageW(hwnd, WM_SETICON, ICON_BIG,
                  reinterpret_cast<LPARAM>(program ? programIcon_ : fileIcon_));
     SendMessageW(hwnd, WM_SETICON, ICON_SMALL,
