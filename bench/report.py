@@ -75,6 +75,12 @@ SECTIONS_BEFORE = ((".text", 251416), (".data", 608), (".rdata", 120416), (".pda
                    (".xdata", 15664), (".bss", 9952), (".idata", 8184), (".CRT", 104),
                    (".tls", 16), (".rsrc", 202336), (".reloc", 872))
 
+# And at commit e07cbaf, before the printf of the temporary files' names and the guard of
+# function statics (with the threads library under it) were dropped: 407,040 bytes.
+SECTIONS_E07CBAF = ((".text", 149184), (".data", 576), (".rdata", 19040), (".pdata", 10044),
+                    (".xdata", 12060), (".bss", 3088), (".idata", 8460), (".CRT", 104),
+                    (".tls", 16), (".rsrc", 202336), (".reloc", 864))
+
 SHORT = {"baseline": "A", "styled": "B", "kestrune": "C", "texts": "D"}
 
 
@@ -251,6 +257,8 @@ def main():
                 "before, at commit aebc4cb (the tray icon also compiled in as a byte array, "
                 "built with -O3, 617,472 bytes in all with this toolchain)", "–",
                 "; ".join("{} {:,}".format(n, int(sections[n])) for n in names) +
+                "<br>at e07cbaf (407,040 bytes): " +
+                "; ".join("{} {:,}".format(n, v) for n, v in SECTIONS_E07CBAF) +
                 "<br>before: " + "; ".join("{} {:,}".format(n, v) for n, v in SECTIONS_BEFORE),
                 "–"))
         table.append((
