@@ -124,6 +124,8 @@ STEPS = (
 # the paints by class, the colours asked of the window (inside the paints of the controls that
 # ask) and the page painted once behind the controls on it.
 SPANS = (("fit", "the font fitting's measuring (inside the controls created)"),
+         ("order", "the controls stacked in the order of the definitions (inside the controls "
+                   "created)"),
          ("Button", "the paints of buttons, check boxes and radio buttons"),
          ("Static", "the paints of labels"),
          ("Edit", "the paints of edit boxes"),

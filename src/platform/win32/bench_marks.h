@@ -28,15 +28,21 @@ inline Marks& marks() {
     return m;
 }
 
+// The creation time is asked once: under Wine each GetProcessTimes is a request to its server,
+// which the spans, taken many times, would add to what they measure.
 inline double msSinceCreation() {
-    FILETIME created, exited, kernel, user, now;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    GetSystemTimePreciseAsFileTime(&now);
     const auto ticks = [](const FILETIME& f) {
         return static_cast<double>(static_cast<unsigned long long>(f.dwHighDateTime) << 32 |
                                    f.dwLowDateTime);
     };
-    return (ticks(now) - ticks(created)) / 10000.0;
+    static const double created = [&ticks] {
+        FILETIME c, exited, kernel, user;
+        GetProcessTimes(GetCurrentProcess(), &c, &exited, &kernel, &user);
+        return ticks(c);
+    }();
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    return (ticks(now) - created) / 10000.0;
 }
 
 inline void mark(const char* name) {

@@ -216,6 +216,7 @@ HWND Win32Frontend::createControl(ui::WindowKind kind, int index, HWND parent) {
 // The definitions list each window's controls topmost first; an up-down lies just below its
 // edit box. Set explicitly, per parent, rather than relying on where a new child is linked.
 void Win32Frontend::orderControls(ui::WindowKind kind) {
+    KESTRUNE_SPAN("order");
     NativeWindow& w = win(kind);
     std::vector<std::pair<HWND, HWND>> lastOfParent; // parent -> the sibling placed last
     auto place = [&lastOfParent](HWND h) {
