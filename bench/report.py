@@ -107,7 +107,8 @@ STEPS = (
     ("comctl", None, None, "together: process creation to the common controls ready (the "
                            "baseline imports them, so it loads them before its entry point)"),
     ("fonts", "comctl", "", "fonts: the 宋体 lookup, the two fonts created"),
-    ("icons", "fonts", "", "icons: the window icons, large and small, of both images"),
+    ("icons", "fonts", "", "icons: the program image's window icons, large and small (the file "
+                           "image's come with the first window that shows them)"),
     ("classes", "icons", "comctl", "window classes registered"),
     ("frontend", "classes", "", "the hidden owner window, the process's first window"),
     ("window", "frontend", "classes", "MainWindow created (the baseline: its window, the "
