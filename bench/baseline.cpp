@@ -3,9 +3,9 @@
 // button so that the bench ends it exactly as it ends kestrune.exe. No resources, no fonts of
 // its own, no common controls; built with the toolchain and flags of kestrune.exe.
 //
-// Built with KESTRUNE_BASELINE_VISUAL_STYLES (and bench/baseline_styles.rc, kestrune.exe's manifest)
-// it also asks for the common controls 6 with visual styles and registers the classes kestrune.exe
-// uses, and nothing more: the share of the costs that comes with the visual styles.
+// Built with KESTRUNE_BASELINE_VISUAL_STYLES (and bench/baseline_styles.rc, kestrune.exe's
+// manifest) it also asks for the common controls 6 with visual styles and registers the classes
+// kestrune.exe uses, and nothing more: the share of the costs that comes with the visual styles.
 //
 // Built with KESTRUNE_BASELINE_TEXTS as well, it shows MainWindow's texts besides, in their
 // fonts and places (main_texts.h, written by bench/main_texts.cpp): its memory has the same
@@ -54,6 +54,7 @@ void showTime() {
 LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CREATE: {
+        KESTRUNE_MARK("window");
         const auto instance = reinterpret_cast<const CREATESTRUCTW*>(lp)->hInstance;
         label = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT, 102, 16, 256,
                                 32, hwnd, nullptr, instance, nullptr);
@@ -72,11 +73,12 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         for (const ShownText& t : kTexts) {
             wchar_t wide[128] = {};
             MultiByteToWideChar(936, 0, t.gbk, -1, wide, 127);
-            HWND h = CreateWindowExW(0, L"STATIC", wide, WS_CHILD | WS_VISIBLE | SS_LEFT, t.x,
-                                     t.y, t.w, t.h, hwnd, nullptr, instance, nullptr);
+            HWND h = CreateWindowExW(0, L"STATIC", wide, WS_CHILD | WS_VISIBLE | SS_LEFT, t.x, t.y,
+                                     t.w, t.h, hwnd, nullptr, instance, nullptr);
             SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts[t.font]), FALSE);
         }
 #endif
+        KESTRUNE_MARK("controls");
         return 0;
     }
     case WM_TIMER:
@@ -102,6 +104,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX),
                              ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
     if (!InitCommonControlsEx(&icc)) return 1;
+    KESTRUNE_MARK("comctl");
 #endif
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -111,6 +114,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kClass;
     if (!RegisterClassExW(&wc)) return 1;
+    KESTRUNE_MARK("classes");
     KESTRUNE_MARK("frontend");
     const int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
@@ -119,7 +123,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
                         x, y, kWidth, kHeight, nullptr, nullptr, instance, nullptr);
     if (!hwnd) return 1;
+    KESTRUNE_MARK("showing");
     ShowWindow(hwnd, SW_SHOW);
+    KESTRUNE_MARK("shown");
     KESTRUNE_MARK("started");
     KESTRUNE_MARK_WHEN_IDLE();
     MSG msg;

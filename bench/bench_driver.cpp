@@ -18,21 +18,24 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr wchar_t kQuit[] = L"\u9000\u51fa";                             // 退出
-constexpr wchar_t kMainCaption[] = L"Kestrune\u8f6f\u4ef6";              // Kestrune软件
-constexpr wchar_t kBaselineCaption[] = L"\u57fa\u51c6\u7a97\u53e3";      // 基准窗口
-constexpr wchar_t kWarningCaption[] = L"\u63d0\u793a\u7a97\u53e3";       // 提示窗口
-constexpr wchar_t kGiveUp[] = L"\u653e\u5f03\u5173\u673a";               // 放弃关机
-constexpr wchar_t kSwitchOn[] = L"\u5f00\u542f\u81ea\u52a8\u5173\u673a"; // 开启自动关机
+constexpr wchar_t kQuit[] = L"\u9000\u51fa";                              // 退出
+constexpr wchar_t kMainCaption[] = L"Kestrune\u8f6f\u4ef6";               // Kestrune软件
+constexpr wchar_t kBaselineCaption[] = L"\u57fa\u51c6\u7a97\u53e3";       // 基准窗口
+constexpr wchar_t kWarningCaption[] = L"\u63d0\u793a\u7a97\u53e3";        // 提示窗口
+constexpr wchar_t kGiveUp[] = L"\u653e\u5f03\u5173\u673a";                // 放弃关机
+constexpr wchar_t kSwitchOn[] = L"\u5f00\u542f\u81ea\u52a8\u5173\u673a";  // 开启自动关机
+constexpr wchar_t kSwitchOff[] = L"\u5173\u95ed\u81ea\u52a8\u5173\u673a"; // 关闭自动关机
 constexpr const wchar_t* kDayBoxes[7] = {
     L"\u661f\u671f\u65e5", L"\u661f\u671f\u4e00", L"\u661f\u671f\u4e8c", L"\u661f\u671f\u4e09",
     L"\u661f\u671f\u56db", L"\u661f\u671f\u4e94", L"\u661f\u671f\u516d",
@@ -41,9 +44,20 @@ constexpr const wchar_t* kDayBoxes[7] = {
 constexpr int kPollMs = 2;
 constexpr int kWindowTimeoutMs = 60000;
 
+// The programs started and not yet ended: a driver that gives up ends them, or one left
+// running would keep the pipe of the script's command substitution open and hold it up.
+std::vector<HANDLE>& running() {
+    static std::vector<HANDLE> processes;
+    return processes;
+}
+
 [[noreturn]] void die(const char* what) {
     std::fprintf(stderr, "bench_driver: %s (error %lu)\n", what, GetLastError());
     std::fflush(stderr);
+    for (HANDLE process : running()) {
+        TerminateProcess(process, 3);
+        WaitForSingleObject(process, 5000);
+    }
     std::exit(2);
 }
 
@@ -115,6 +129,7 @@ void start(Target& t) {
                         &si, &pi))
         die("CreateProcess failed");
     CloseHandle(pi.hThread);
+    running().push_back(pi.hProcess);
     t.process = pi.hProcess;
     t.pid = pi.dwProcessId;
 }
@@ -212,6 +227,7 @@ bool quit(Target& t) {
         TerminateProcess(t.process, 3);
         WaitForSingleObject(t.process, 5000);
     }
+    std::erase(running(), t.process);
     CloseHandle(t.process);
     t.process = nullptr;
     return ended;
@@ -265,16 +281,84 @@ double linuxCpuMs(const std::wstring& procDir) {
     return ns / 1e6;
 }
 
-// Times the process's threads went to sleep and were woken again (the kernel's voluntary
-// context switches, summed over its threads); negative when unknown.
+// Times a thread went to sleep and was woken again: the kernel's voluntary context switches.
+double voluntarySwitches(const std::wstring& taskDir) {
+    const std::string status = readSmallFile(taskDir + L"\\status");
+    const std::size_t at = status.find("\nvoluntary_ctxt_switches:");
+    return at == std::string::npos ? -1 : std::strtod(status.c_str() + at + 26, nullptr);
+}
+
+// The same summed over the process's threads; negative when unknown.
 double linuxWakeups(const std::wstring& procDir) {
     if (procDir.empty()) return -1;
     double n = 0;
     eachNumberedDir(procDir + L"\\task", [&](const std::wstring& tid) {
-        const std::string status = readSmallFile(procDir + L"\\task\\" + tid + L"\\status");
-        const std::size_t at = status.find("\nvoluntary_ctxt_switches:");
-        if (at != std::string::npos) n += std::strtod(status.c_str() + at + 26, nullptr);
+        n += std::max(0.0, voluntarySwitches(procDir + L"\\task\\" + tid));
     });
+    return n;
+}
+
+// The program's own thread, the one that runs its windows and timers: Wine runs a program's
+// first thread on the process's first Linux thread, whose id is the process's. Negative when
+// unknown.
+double uiThreadWakeups(const std::wstring& procDir) {
+    if (procDir.empty()) return -1;
+    const std::wstring pid = procDir.substr(procDir.find_last_of(L'\\') + 1);
+    return voluntarySwitches(procDir + L"\\task\\" + pid);
+}
+
+// Counts the times a thread wakes: it ran between two looks, after a look at which it had not.
+// Under Wine a wake-up is a burst of requests to Wine's server, each a context switch of its
+// own, so the kernel's count of switches says more about the server than about the program;
+// the thread's CPU time, looked at every few milliseconds, shows each burst once. Two wake-ups
+// closer than one look apart count as one.
+class WakeCounter {
+  public:
+    explicit WakeCounter(const std::wstring& procDir) {
+        if (procDir.empty()) return;
+        const std::wstring pid = procDir.substr(procDir.find_last_of(L'\\') + 1);
+        file_ = CreateFileW((procDir + L"\\task\\" + pid + L"\\schedstat").c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file_ == INVALID_HANDLE_VALUE) file_ = nullptr;
+        last_ = runNs();
+    }
+    ~WakeCounter() {
+        if (file_) CloseHandle(file_);
+    }
+    WakeCounter(const WakeCounter&) = delete;
+    WakeCounter& operator=(const WakeCounter&) = delete;
+
+    void look() {
+        const double now = runNs();
+        const bool ran = now > last_;
+        if (ran && !ranBefore_) ++wakes_;
+        ranBefore_ = ran;
+        last_ = now;
+    }
+    // Negative when the thread could not be watched.
+    double wakes() const { return file_ ? wakes_ : -1; }
+
+  private:
+    double runNs() {
+        if (!file_) return 0;
+        char buf[128] = {};
+        DWORD got = 0;
+        SetFilePointer(file_, 0, nullptr, FILE_BEGIN);
+        if (!ReadFile(file_, buf, sizeof buf - 1, &got, nullptr)) return last_;
+        return std::strtod(buf, nullptr);
+    }
+
+    HANDLE file_ = nullptr;
+    double last_ = 0;
+    bool ranBefore_ = false;
+    double wakes_ = 0;
+};
+
+constexpr DWORD kLookMs = 4;
+
+int threadCount(const std::wstring& procDir) {
+    int n = 0;
+    if (!procDir.empty()) eachNumberedDir(procDir + L"\\task", [&](const std::wstring&) { ++n; });
     return n;
 }
 
@@ -305,7 +389,8 @@ bool residentKb(const std::wstring& procDir, const std::string& exeName, double 
                 kind = 3;
             else if (lower.ends_with(".dll") || lower.ends_with(".drv") || lower.ends_with(".exe"))
                 kind = 1;
-            else if (lower.find(".so") != std::string::npos || lower.find("/wine") != std::string::npos)
+            else if (lower.find(".so") != std::string::npos ||
+                     lower.find("/wine") != std::string::npos)
                 kind = 2;
             else
                 kind = 4;
@@ -324,8 +409,10 @@ std::string mappingKb(const std::wstring& procDir, const std::wstring& exe) {
     double kb[5];
     if (!residentKb(procDir, exeName, kb)) return "map=unknown";
     char out[160];
-    std::snprintf(out, sizeof out, "map_font_kb=%.0f map_dll_kb=%.0f map_so_kb=%.0f "
-                  "map_image_kb=%.0f map_other_kb=%.0f", kb[0], kb[1], kb[2], kb[3], kb[4]);
+    std::snprintf(out, sizeof out,
+                  "map_font_kb=%.0f map_dll_kb=%.0f map_so_kb=%.0f "
+                  "map_image_kb=%.0f map_other_kb=%.0f",
+                  kb[0], kb[1], kb[2], kb[3], kb[4]);
     return out;
 }
 
@@ -396,21 +483,34 @@ int idle(int seconds, bool hidden, std::vector<Target> targets) {
             hide(t);
     Sleep(2000); // past the first ticks and whatever start-up left behind
     std::vector<std::wstring> procDirs;
-    std::vector<double> before, beforeLinux, beforeWakeups;
+    std::vector<double> before, beforeLinux, beforeWakeups, beforeUi;
     for (Target& t : targets) {
         procDirs.push_back(linuxProcDir(t.tag));
         before.push_back(cpuMs(t.process));
         beforeLinux.push_back(linuxCpuMs(procDirs.back()));
         beforeWakeups.push_back(linuxWakeups(procDirs.back()));
+        beforeUi.push_back(uiThreadWakeups(procDirs.back()));
     }
+    std::vector<std::unique_ptr<WakeCounter>> wakeCounters;
+    for (const std::wstring& dir : procDirs)
+        wakeCounters.push_back(std::make_unique<WakeCounter>(dir));
     const double t0 = qpcMs();
-    Sleep(static_cast<DWORD>(seconds) * 1000);
+    while (qpcMs() - t0 < seconds * 1000.0) {
+        Sleep(kLookMs);
+        for (auto& w : wakeCounters)
+            w->look();
+    }
     const double elapsed = qpcMs() - t0;
-    std::vector<double> cpu, cpuLinux, peak, fonts, wakeups;
+    std::vector<double> cpu, cpuLinux, peak, fonts, wakeups, uiSwitches, uiWakes;
+    std::vector<int> threads;
     std::vector<std::string> maps;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const double woken = linuxWakeups(procDirs[i]);
         wakeups.push_back(woken >= 0 && beforeWakeups[i] >= 0 ? woken - beforeWakeups[i] : -1);
+        const double uiSwitched = uiThreadWakeups(procDirs[i]);
+        uiSwitches.push_back(uiSwitched >= 0 && beforeUi[i] >= 0 ? uiSwitched - beforeUi[i] : -1);
+        uiWakes.push_back(wakeCounters[i]->wakes());
+        threads.push_back(threadCount(procDirs[i]));
         maps.push_back(mappingKb(procDirs[i], targets[i].exe));
         cpu.push_back(cpuMs(targets[i].process) - before[i]);
         const double now = linuxCpuMs(procDirs[i]);
@@ -422,10 +522,11 @@ int idle(int seconds, bool hidden, std::vector<Target> targets) {
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const bool clean = quit(targets[i]);
         std::printf("idle program=%s state=%s wall_ms=%.0f cpu_ms=%.3f process_times_ms=%.0f "
-                    "peak_kb=%.0f font_kb=%.0f wakeups=%.0f %s clean_exit=%d\n",
+                    "peak_kb=%.0f font_kb=%.0f wakeups=%.0f ui_switches=%.0f ui_wakeups=%.0f "
+                    "threads=%d %s clean_exit=%d\n",
                     targets[i].name.c_str(), hidden ? "hidden" : "shown", elapsed,
-                    cpuLinux[i] >= 0 ? cpuLinux[i] : cpu[i], cpu[i], peak[i], fonts[i],
-                    wakeups[i], maps[i].c_str(), clean ? 1 : 0);
+                    cpuLinux[i] >= 0 ? cpuLinux[i] : cpu[i], cpu[i], peak[i], fonts[i], wakeups[i],
+                    uiSwitches[i], uiWakes[i], threads[i], maps[i].c_str(), clean ? 1 : 0);
         if (!clean) rc = 1;
     }
     return rc;
@@ -484,6 +585,9 @@ int weekly(const std::wstring& exe, int lead) {
         if (!box) die("no weekday box");
         tick(box);
     }
+    // A switch left on by an earlier run (the program remembers it) is put off first, so that
+    // switching it on takes the time just set.
+    if (HWND off = buttonCaptioned(t.top, kSwitchOff)) click(off);
     HWND on = buttonCaptioned(t.top, kSwitchOn);
     if (!on) die("no switch");
     click(on);

@@ -75,6 +75,12 @@ SECTIONS_BEFORE = ((".text", 251416), (".data", 608), (".rdata", 120416), (".pda
                    (".xdata", 15664), (".bss", 9952), (".idata", 8184), (".CRT", 104),
                    (".tls", 16), (".rsrc", 202336), (".reloc", 872))
 
+# And at commit e07cbaf, before the printf of the temporary files' names and the guard of
+# function statics (with the threads library under it) were dropped: 407,040 bytes.
+SECTIONS_E07CBAF = ((".text", 149184), (".data", 576), (".rdata", 19040), (".pdata", 10044),
+                    (".xdata", 12060), (".bss", 3088), (".idata", 8460), (".CRT", 104),
+                    (".tls", 16), (".rsrc", 202336), (".reloc", 864))
+
 SHORT = {"baseline": "A", "styled": "B", "kestrune": "C", "texts": "D"}
 
 
@@ -86,6 +92,97 @@ def rounds(rows, kind, key, num, den, where=lambda r: True):
             by_round.setdefault(r["round"], {})[r["program"]] = float(r[key])
     return [v[num] / v[den] for _, v in sorted(by_round.items(), key=lambda kv: int(kv[0]))
             if num in v and den in v and v[den] > 0]
+
+
+# The steps of the start-up between the marks of the benchmark builds: end mark, begin mark in
+# kestrune.exe (None: process creation), begin mark in the styled baseline ("" where it has no
+# such step, None: process creation), label. The styled baseline imports the common controls,
+# so they load before its entry point; kestrune.exe loads them in its own set-up: the two
+# compare up to the common controls ready.
+STEPS = (
+    ("entry", None, "", "process creation to the entry point (the imported DLLs, the C runtime)"),
+    ("instance", "entry", "", "the check for a running copy"),
+    ("comctl", "instance", "", "the common controls 6 with visual styles loaded, their classes "
+                               "registered"),
+    ("comctl", None, None, "together: process creation to the common controls ready (the "
+                           "baseline imports them, so it loads them before its entry point)"),
+    ("fonts", "comctl", "", "fonts: the 宋体 lookup, the two fonts created"),
+    ("icons", "fonts", "", "icons: the program image's window icons, large and small (the file "
+                           "image's come with the first window that shows them)"),
+    ("classes", "icons", "comctl", "window classes registered"),
+    ("frontend", "classes", "", "the hidden owner window, the process's first window"),
+    ("window", "frontend", "classes", "MainWindow created (the baseline: its window, the "
+                                      "process's first)"),
+    ("controls", "window", "window", "controls created: those shown (the others when first "
+                                     "shown), with their fonts and texts"),
+    ("showing", "controls", "controls", "the settings read from close.ini, the place set"),
+    ("shown", "showing", "showing", "ShowWindow"),
+    ("started", "shown", "shown", "brought to the front"),
+    ("painted", "started", "started", "the first paint, until nothing but timers is left to do"),
+)
+
+# Summed inside the steps: the font fitting while the controls are made; in the first paint,
+# the paints by class, the colours asked of the window (inside the paints of the controls that
+# ask) and the page painted once behind the controls on it.
+SPANS = (("fit", "the font fitting's measuring (inside the controls created)"),
+         ("order", "the controls stacked in the order of the definitions (inside the controls "
+                   "created)"),
+         ("Button", "the paints of buttons, check boxes and radio buttons"),
+         ("Static", "the paints of labels"),
+         ("Edit", "the paints of edit boxes"),
+         ("msctls_updown32", "the paints of up-down arrows"),
+         ("SysTabControl32", "the paint of the tab control"),
+         ("paint", "the paint of MainWindow itself"),
+         ("colour", "the colours the controls ask for (inside their paints)"),
+         ("page", "the tab page painted once for the controls on it (inside the first that asks)"),
+         ("other", "every other message handled"))
+
+
+def breakdown(rows):
+    """The start-up steps as table rows, from the marks of both benchmark builds."""
+    def runs(program):
+        return [r for r in rows if r["kind"] == "marks" and r.get("program") == program]
+
+    k_runs, b_runs = runs("kestrune"), runs("styled")
+    if not k_runs:
+        return []
+
+    def med(values):
+        return statistics.median(values) if values else None
+
+    def step(program_runs, end, begin):
+        return med([float(r[end]) - (float(r[begin]) if begin else 0.0) for r in program_runs
+                    if end in r and (begin is None or begin in r)])
+
+    k_total = step(k_runs, "painted", None)
+    b_total = step(b_runs, "painted", None) if b_runs else None
+    out = ["| Step | kestrune.exe: share of its start-up | kestrune.exe: in the styled "
+           "baseline's start-ups | the styled baseline: share of its start-up | ratio |",
+           "|---|---|---|---|---|"]
+
+    def pct(v, total):
+        return "{:.1%}".format(v / total) if v is not None and total else "–"
+
+    def times(v, total):
+        return "{:.3f}".format(v / total) if v is not None and total else "–"
+
+    for end, k_begin, b_begin, label in STEPS:
+        k = step(k_runs, end, k_begin)
+        b = step(b_runs, end, b_begin) if b_runs and b_begin != "" else None
+        ratio_text = "{:.2f}".format(k / b) if k is not None and b else "–"
+        out.append("| {} | {} | {} | {} | {} |".format(label, pct(k, k_total), times(k, b_total),
+                                                       pct(b, b_total), ratio_text))
+    for name, label in SPANS:
+        k = med([float(r["span_" + name]) for r in k_runs if "span_" + name in r])
+        count = med([float(r["count_" + name]) for r in k_runs if "count_" + name in r])
+        if k is None:
+            continue
+        out.append("| &nbsp;&nbsp;of which {} ({}) | {} | {} | – | – |".format(
+            label, "once" if count == 1 else "{:.0f} times".format(count), pct(k, k_total),
+            times(k, b_total)))
+    out.append("| the whole start-up, process creation to painted | 100% | {} | 100% | {} |".format(
+        times(k_total, b_total), times(k_total, b_total)))
+    return out, len(k_runs), len(b_runs)
 
 
 def verdict(ok):
@@ -115,35 +212,6 @@ def main():
         add("Start-up under Wine: process start to the window shown and painted; " + what,
             target, limit, rounds(rows, "startup", "shown_ms", num, den),
             "start-up {}/{}".format(SHORT[num], SHORT[den]))
-    # Where the start-up time goes: the phases between the marks of the benchmark builds, as
-    # each phase's share of kestrune.exe's start-up and its ratio to the same phase of the
-    # styled baseline (medians over the runs).
-    # The styled baseline imports the common controls, so they load before its entry point;
-    # kestrune.exe loads them in its front end's set-up: the first two phases compare as one.
-    phases = (("entry", None, "process creation to the entry point (the imported DLLs, the C runtime)"),
-              ("frontend", None, "process creation to the front end set up (with the common controls "
-                                 "and visual styles, fonts, icons, window class)"),
-              ("started", "frontend", "windows and controls created, settings read, shown"),
-              ("painted", "started", "first paint (until nothing but timers is left to do)"))
-    def phase(program, end, begin):
-        runs = [r for r in rows if r["kind"] == "marks" and r["program"] == program
-                and end in r and (begin is None or begin in r)]
-        return [float(r[end]) - (float(r[begin]) if begin else 0.0) for r in runs]
-    total_k = phase("kestrune", "painted", None)
-    if total_k:
-        parts = []
-        for end, begin, label in phases:
-            k, b = phase("kestrune", end, begin), phase("styled", end, begin)
-            if not k or not b:
-                continue
-            share = statistics.median(k) / statistics.median(total_k)
-            parts.append("{}: {:.0%} of the program's start-up; {} times the styled baseline's".format(
-                label, share, ratio(statistics.median(k) / max(statistics.median(b), 1e-3))))
-        table.append(("Where kestrune.exe's start-up goes, from its start-up marks (a benchmark build "
-                      "of its entry point; {} runs of it and of the styled baseline with the same "
-                      "marks, alternating; medians)".format(len(total_k)), "–",
-                      "<br>".join(parts), "–"))
-
     for num, den in (("kestrune", "baseline"), ("kestrune", "styled")):
         add("For reference: peak working set when first shown; {} / {}".format(num, den), "–",
             None, rounds(rows, "startup", "peak_kb", num, den))
@@ -192,6 +260,8 @@ def main():
                 "before, at commit aebc4cb (the tray icon also compiled in as a byte array, "
                 "built with -O3, 617,472 bytes in all with this toolchain)", "–",
                 "; ".join("{} {:,}".format(n, int(sections[n])) for n in names) +
+                "<br>at e07cbaf (407,040 bytes): " +
+                "; ".join("{} {:,}".format(n, v) for n, v in SECTIONS_E07CBAF) +
                 "<br>before: " + "; ".join("{} {:,}".format(n, v) for n, v in SECTIONS_BEFORE),
                 "–"))
         table.append((
@@ -211,17 +281,30 @@ def main():
             "idle CPU {} {}/{}".format(state, SHORT["kestrune"], SHORT["baseline"]))
         add("For reference: as above; ratio to the baseline with visual styles", "–", None,
             rounds(rows, "idle", "cpu_ms", "kestrune", "styled", where))
-        counts = []
-        for program in ("kestrune", "styled", "baseline"):
-            per_minute = [float(r["wakeups"]) * 60000 / float(r["wall_ms"]) for r in rows
-                          if r["kind"] == "idle" and r["program"] == program and where(r)
-                          and float(r.get("wakeups", -1)) >= 0]
-            if per_minute:
-                counts.append("{}: {}".format(program, spread(per_minute, lambda v: "{:.0f}".format(v))))
-        if counts:
-            table.append(("Wake-ups per minute, {} (the Wine process's threads' voluntary "
-                          "context switches over the idle minute)".format(label), "–",
-                          "; ".join(counts), "–"))
+        for key, what, limit in (
+                ("ui_wakeups", "Wake-ups per minute of the program's thread, {} (the times it "
+                               "ran after a look at which it had not; looked at every 4 ms)", True),
+                ("ui_switches", "For reference: the same thread's voluntary context switches per "
+                                "minute, {} (each request to Wine's server is one)", None)):
+            counts, kestrune_counts = [], []
+            for program in ("kestrune", "styled", "baseline"):
+                per_minute = [float(r[key]) * 60000 / float(r["wall_ms"]) for r in rows
+                              if r["kind"] == "idle" and r["program"] == program and where(r)
+                              and float(r.get(key, -1)) >= 0]
+                if per_minute:
+                    counts.append("{}: {}".format(
+                        program, spread(per_minute, lambda v: "{:.0f}".format(v))))
+                if program == "kestrune":
+                    kestrune_counts = per_minute
+            if not counts:
+                continue
+            if limit:
+                # One a second; a minute's count may take in one wake-up at each end.
+                met = verdict(bool(kestrune_counts) and statistics.median(kestrune_counts) <= 61)
+                table.append((what.format(label), "once a second (its clock line's timer), as "
+                              "the baselines", "; ".join(counts), met))
+            else:
+                table.append((what.format(label), "–", "; ".join(counts), "–"))
 
     core = next((r for r in rows if r["kind"] == "callgrind"), None)
     if core:
@@ -270,6 +353,16 @@ def main():
     if unclean:
         notes.append("{} run(s) did not end through their \"退出\" button and were ended by "
                      "the driver.".format(len(unclean)))
+    steps = breakdown(rows)
+    if steps:
+        lines, k_count, b_count = steps
+        out += ["", "Where the start-up goes: the steps between the start-up marks of benchmark "
+                "builds of kestrune.exe ({} runs) and of the styled baseline B ({} runs), run "
+                "alternately; medians of each step over the runs, as a share of the program's "
+                "own start-up (process creation to the first paint done) and, for kestrune.exe, "
+                "as a multiple of B's whole start-up, so that the column adds up to the ratio of "
+                "the two start-ups. A step B does not have is \"–\".".format(k_count, b_count),
+                ""] + lines
     out += ["", "![Ratios of each round](benchmarks.png)", ""]
     out += ["", "How it is measured:", "",
             "- The baselines (bench/baseline.cpp) are programs of ours built with kestrune.exe's "
@@ -290,18 +383,24 @@ def main():
             "left on it or its shown controls, by the performance counter. The driver waits for "
             "the program's first input idleness (WaitForInputIdle) before it starts looking, so "
             "that its looking (a wineserver request per window) cannot slow the start it times. "
-            "The phases come from a benchmark build of kestrune.exe's entry point and of B with "
-            "the same marks (src/platform/win32/bench_marks.h, KESTRUNE_BENCH_MARKS; never in "
-            "the program as it ships): milliseconds since the process was created at the entry "
-            "point, after the front end's set-up, after the program's start, and when nothing "
-            "is left to do.",
+            "The steps come from benchmark builds of kestrune.exe (its entry point and front "
+            "end) and of B with the same marks (src/platform/win32/bench_marks.h, "
+            "KESTRUNE_BENCH_MARKS; never in the program as it ships): milliseconds since the "
+            "process was created at each mark, and the time summed inside the font fitting, "
+            "the paints by class and the colours asked for, until nothing is left to do but "
+            "timers.",
             "- Memory: the peak working set (GetProcessMemoryInfo) after the idle minute; by "
             "mapping, the resident kilobytes of the Wine process's mappings (/proc/PID/smaps) "
             "grouped as font files, Windows DLLs, Wine's Linux libraries, the program's image "
             "and the rest.",
             "- Idle: the programs side by side over the same minute; CPU time is the kernel's "
             "per-thread count for the Wine process (GetProcessTimes has 10 ms ticks under "
-            "Wine); wake-ups are its threads' voluntary context switches. Hidden: kestrune.exe "
+            "Wine). Under Wine 8 each program is one Linux process whose only thread is the "
+            "program's own (the wineserver is a process of its own), so its thread's counts are "
+            "the program's. Wake-ups: the driver looks at the thread's CPU time "
+            "(/proc/PID/task/PID/schedstat) every 4 ms and counts each time it ran after a look "
+            "at which it had not; its voluntary context switches are shown too, but each "
+            "request to Wine's server is one, so they count requests. Hidden: kestrune.exe "
             "through its close box, which puts it in the notification area; the baselines' "
             "windows hidden, their timers running.",
             "- The core's cost: bench/core_cost.cpp on the simulated platform under callgrind, "

@@ -24,7 +24,10 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/res/kestrune.rc APPEND PROPERTY OBJECT_D
   ${CMAKE_SOURCE_DIR}/res/kestrune.manifest)
 target_include_directories(kestrune PRIVATE ${CMAKE_SOURCE_DIR}/res ${CMAKE_SOURCE_DIR}/src)
 if(KESTRUNE_BENCH_MARKS)
-  target_compile_definitions(kestrune PRIVATE KESTRUNE_BENCH_MARKS)
+  # The front end's own steps are marked too: its library is built with them.
+  foreach(target kestrune kestrune_win32)
+    target_compile_definitions(${target} PRIVATE KESTRUNE_BENCH_MARKS)
+  endforeach()
 endif()
 
 if(MINGW)
@@ -37,12 +40,14 @@ if(MINGW)
   target_link_options(kestrune PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
   # A release is built for size: nothing in it is bound by computation, and every page of code
   # is read from disk at start. Each function in a section of its own, so the linker drops those
-  # nothing calls, in the program and in the static runtime alike.
+  # nothing calls, in the program and in the static runtime alike. One thread runs the whole
+  # program, so a function's static needs no lock; the lock would link the runtime's guard and
+  # the threads library under it.
   foreach(target kestrune_text kestrune_platform kestrune_ui kestrune_frame kestrune_settings
                  kestrune_schedule kestrune_warning kestrune_reminders kestrune_app kestrune_win32
                  kestrune)
     target_compile_options(${target} PRIVATE
-      $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections>)
+      $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections -fno-threadsafe-statics>)
   endforeach()
   target_link_options(kestrune PRIVATE $<$<CONFIG:Release,MinSizeRel>:-Wl,--gc-sections>)
 elseif(MSVC)

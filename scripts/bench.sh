@@ -78,12 +78,16 @@ x86_64-w64-mingw32-windres "$root/bench/baseline_styles.rc" -O coff -o "$bin/bas
 "${link[@]}" "${cflags[@]}" -I"$root/src" -DKESTRUNE_BASELINE_VISUAL_STYLES "$root/bench/baseline.cpp" \
     "$bin/baseline_styles.o" -o "$bin/styled.exe" -lcomctl32
 # Where the start-up time goes: kestrune.exe and the styled baseline with their start-up marks
-# (src/platform/win32/bench_marks.h), the program's entry point built again with them.
+# (src/platform/win32/bench_marks.h).
 "${link[@]}" "${cflags[@]}" -I"$root/src" -DKESTRUNE_BASELINE_VISUAL_STYLES -DKESTRUNE_BENCH_MARKS \
     "$root/bench/baseline.cpp" "$bin/baseline_styles.o" -o "$bin/styled_marks.exe" -lcomctl32
-"${link[@]}" "${cflags[@]}" -I"$root/src" -DKESTRUNE_BENCH_MARKS "$root/src/platform/win32/main.cpp" \
-    "$mingw/CMakeFiles/kestrune.dir/res/kestrune.rc.res" $(cat "$mingw/CMakeFiles/kestrune.dir/linkLibs.rsp" |
-    sed "s|\(libkestrune_[a-z0-9]*\.a\)|$mingw/\1|g") -o "$bin/kestrune_marks.exe"
+# kestrune.exe's marks are in its front end as well (the common controls, fonts, icons, window,
+# controls, shown): a build of its own, in the release configuration.
+mingw_marks="$work/mingw-marks"
+cmake -S "$root" -B "$mingw_marks" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH_MARKS=ON >>"$log"
+cmake --build "$mingw_marks" -j"$jobs" --target kestrune >>"$log"
+cp "$mingw_marks/kestrune.exe" "$bin/kestrune_marks.exe"
 console=()
 for f in "${link[@]}"; do [[ $f == -mwindows ]] || console+=("$f"); done
 "${console[@]}" "${cflags[@]}" "$root/bench/bench_driver.cpp" -o "$bin/bench_driver.exe" -lpsapi
@@ -271,6 +275,8 @@ wine "$bin/save_time.exe" "$save_pairs" 2>>"$log" | tr -d '\r' | grep '^save ' >
 
 kst_log "weekly schedule under Wine: $weekly_runs runs"
 for ((i = 0; i < weekly_runs; i++)); do
+    # Each run from the same settings: switching the schedule on is remembered in close.ini.
+    close_ini 600 >"$run/weekly/close.ini"
     out="$(driver weekly "$(winpath "$run/weekly/kestrune.exe")" 3)"
     if [[ $out == weekly* ]]; then record "$out"; else kst_log "a weekly run failed (see $log)"; fi
 done

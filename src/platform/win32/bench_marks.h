@@ -1,6 +1,7 @@
 // Start-up marks, compiled only into benchmark builds (KESTRUNE_BENCH_MARKS), never into the
 // program as it ships: milliseconds from the creation of the process to each mark, appended as
-// one line to bench-marks.txt beside the program file once the first paint is done.
+// one line to bench-marks.txt beside the program file once the first paint is done. A step that
+// runs many times among others (a control's font fitted) is summed instead, by a scoped span.
 #pragma once
 
 #ifdef KESTRUNE_BENCH_MARKS
@@ -11,9 +12,14 @@
 namespace kestrune::bench {
 
 struct Marks {
-    const char* names[8] = {};
-    double ms[8] = {};
+    static constexpr int kMax = 24;
+    const char* names[kMax] = {};
+    double ms[kMax] = {};
     int count = 0;
+    const char* spanNames[12] = {};
+    double spanMs[12] = {};
+    int spanCount[12] = {};
+    int spans = 0;
     bool written = false;
 };
 
@@ -22,23 +28,73 @@ inline Marks& marks() {
     return m;
 }
 
+// The creation time is asked once: under Wine each GetProcessTimes is a request to its server,
+// which the spans, taken many times, would add to what they measure.
 inline double msSinceCreation() {
-    FILETIME created, exited, kernel, user, now;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    GetSystemTimePreciseAsFileTime(&now);
     const auto ticks = [](const FILETIME& f) {
         return static_cast<double>(static_cast<unsigned long long>(f.dwHighDateTime) << 32 |
                                    f.dwLowDateTime);
     };
-    return (ticks(now) - ticks(created)) / 10000.0;
+    static const double created = [&ticks] {
+        FILETIME c, exited, kernel, user;
+        GetProcessTimes(GetCurrentProcess(), &c, &exited, &kernel, &user);
+        return ticks(c);
+    }();
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    return (ticks(now) - created) / 10000.0;
 }
 
 inline void mark(const char* name) {
     Marks& m = marks();
-    if (m.count < 8) {
+    if (!m.written && m.count < Marks::kMax) {
         m.names[m.count] = name;
         m.ms[m.count++] = msSinceCreation();
     }
+}
+
+// Adds the time from its construction to its end to the sum of that name.
+class Span {
+  public:
+    explicit Span(const char* name) : name_(name), start_(msSinceCreation()) {}
+    ~Span() {
+        Marks& m = marks();
+        if (m.written) return;
+        const double took = msSinceCreation() - start_;
+        for (int i = 0; i < m.spans; ++i) {
+            if (lstrcmpA(m.spanNames[i], name_) == 0) {
+                m.spanMs[i] += took;
+                ++m.spanCount[i];
+                return;
+            }
+        }
+        if (m.spans < 12) {
+            m.spanNames[m.spans] = name_;
+            m.spanCount[m.spans] = 1;
+            m.spanMs[m.spans++] = took;
+        }
+    }
+    Span(const Span&) = delete;
+    Span& operator=(const Span&) = delete;
+
+  private:
+    const char* name_;
+    double start_;
+};
+
+// What a message of the event loop is summed under: the paints by the class painted.
+inline const char* dispatchName(const MSG& msg) {
+    if (msg.message != WM_PAINT) return "other";
+    wchar_t cls[32] = {};
+    GetClassNameW(msg.hwnd, cls, 32);
+    static const char* const kClasses[] = {"Button", "Static", "Edit", "SysTabControl32",
+                                           "msctls_updown32"};
+    for (const char* name : kClasses) {
+        wchar_t wide[32] = {};
+        MultiByteToWideChar(CP_ACP, 0, name, -1, wide, 32);
+        if (lstrcmpiW(cls, wide) == 0) return name;
+    }
+    return "paint";
 }
 
 // The first time nothing is left to do but timers, paints included: the window is on the
@@ -59,6 +115,9 @@ inline void markWhenIdle() {
         std::fprintf(f, "marks");
         for (int i = 0; i < m.count; ++i)
             std::fprintf(f, " %s=%.2f", m.names[i], m.ms[i]);
+        for (int i = 0; i < m.spans; ++i)
+            std::fprintf(f, " span_%s=%.3f count_%s=%d", m.spanNames[i], m.spanMs[i],
+                         m.spanNames[i], m.spanCount[i]);
         std::fprintf(f, "\n");
         std::fclose(f);
     }
@@ -68,7 +127,9 @@ inline void markWhenIdle() {
 
 #define KESTRUNE_MARK(name) ::kestrune::bench::mark(name)
 #define KESTRUNE_MARK_WHEN_IDLE() ::kestrune::bench::markWhenIdle()
+#define KESTRUNE_SPAN(name) const ::kestrune::bench::Span kestruneSpan_(name)
 #else
 #define KESTRUNE_MARK(name) ((void)0)
 #define KESTRUNE_MARK_WHEN_IDLE() ((void)0)
+#define KESTRUNE_SPAN(name) ((void)0)
 #endif

@@ -105,8 +105,19 @@ namespace {
 
 // The temporary file of a replace: beside the target, named after it, the process and an attempt
 // number, so that leftovers can be told from every other file.
+// Digits by hand: std::to_wstring would link a whole wide-character printf for these two.
+std::wstring decimal(unsigned long v) {
+    wchar_t digits[16];
+    wchar_t* at = digits + 16;
+    do {
+        *--at = static_cast<wchar_t>(L'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    return std::wstring(at, digits + 16);
+}
+
 std::wstring tempName(const std::wstring& target, DWORD pid, unsigned attempt) {
-    return target + L".~" + std::to_wstring(pid) + L"-" + std::to_wstring(attempt) + L".tmp";
+    return target + L".~" + decimal(pid) + L"-" + decimal(attempt) + L".tmp";
 }
 
 // The process id in a leftover's name: the file name must be exactly the target's name, ".~",

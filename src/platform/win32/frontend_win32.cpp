@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/bench_marks.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/resource.h"
 #include "platform/win32/system_dlls.h"
@@ -72,6 +73,7 @@ bool Win32Frontend::init(Scale scale) {
     INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX),
                              ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
     if (!initCommonControls || !initCommonControls(&icc)) return false;
+    KESTRUNE_MARK("comctl");
 
     green_ = CreateSolidBrush(static_cast<COLORREF>(ui::kGreen));
     const bool songTi = faceInstalled(kSongTi);
@@ -95,10 +97,12 @@ bool Win32Frontend::init(Scale scale) {
     song16_ = CreateFontW(-scale_.px(16), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                           DEFAULT_PITCH | FF_DONTCARE, face_.c_str());
+    KESTRUNE_MARK("fonts");
+    // The file image's icons are loaded with the first window that shows them (the warning or
+    // the alarm note): MainWindow has the program's.
     programIcon_ = loadIcon(instance_, KESTRUNE_IDI_PROGRAM, SM_CXICON, SM_CYICON);
-    fileIcon_ = loadIcon(instance_, KESTRUNE_IDI_FILE, SM_CXICON, SM_CYICON);
     programIconSmall_ = loadIcon(instance_, KESTRUNE_IDI_PROGRAM, SM_CXSMICON, SM_CYSMICON);
-    fileIconSmall_ = loadIcon(instance_, KESTRUNE_IDI_FILE, SM_CXSMICON, SM_CYSMICON);
+    KESTRUNE_MARK("icons");
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 
     WNDCLASSEXW wc{};
@@ -119,10 +123,17 @@ bool Win32Frontend::init(Scale scale) {
     oc.hInstance = instance_;
     oc.lpszClassName = kOwnerClass;
     if (!RegisterClassExW(&oc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    KESTRUNE_MARK("classes");
     // Owns MainWindow and AlarmWindow so they get no taskbar button; never shown.
     owner_ = CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_,
                              nullptr);
     return green_ && song12_ && song16_ && owner_;
+}
+
+void Win32Frontend::loadFileIcons() {
+    if (!fileIcon_) fileIcon_ = loadIcon(instance_, KESTRUNE_IDI_FILE, SM_CXICON, SM_CYICON);
+    if (!fileIconSmall_)
+        fileIconSmall_ = loadIcon(instance_, KESTRUNE_IDI_FILE, SM_CXSMICON, SM_CYSMICON);
 }
 
 int Win32Frontend::screenWidth() {
@@ -244,6 +255,7 @@ int textRoom(HWND h, ui::Kind kind) {
 HFONT Win32Frontend::fittedFont(ui::CtlRef ctl, HWND h) {
     const ui::ControlDef& d = ui::windowDef(ctl.window).controls[static_cast<std::size_t>(ctl.index)];
     const HFONT nominal = fontFor(d.font);
+    KESTRUNE_SPAN("fit");
     // At 96 DPI with "宋体" the layout is the one the definitions were drawn for, kept to the
     // pixel: there the edit boxes' digits reach into the box's inner border, as they always have.
     if (scale_.dpi() == 96 && face_ == kSongTi) return nominal;

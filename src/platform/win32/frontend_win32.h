@@ -120,6 +120,7 @@ class Win32Frontend final : public ui::Frontend {
     HFONT fontOfHeight(ui::Font font, int height);
     HFONT fittedFont(ui::CtlRef ctl, HWND h);
     RECT normalRect(ui::WindowKind kind) const;
+    void loadFileIcons();
 
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -27,6 +27,7 @@ int run(HINSTANCE instance) {
         kestrune::win32::bringRunningCopyForward(5000);
         return 0;
     }
+    KESTRUNE_MARK("instance");
     kestrune::win32::Win32Platform platform;
     kestrune::win32::Win32Frontend frontend(instance);
     const bool ready = frontend.init(kestrune::win32::Scale::ofSystem());
@@ -45,6 +46,9 @@ int run(HINSTANCE instance) {
         MSG msg;
         KESTRUNE_MARK_WHEN_IDLE();
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+#ifdef KESTRUNE_BENCH_MARKS
+            const kestrune::bench::Span span(kestrune::bench::dispatchName(msg));
+#endif
             if (!frontend.preTranslate(msg)) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);

@@ -1,6 +1,7 @@
 // Mirroring the model's changes onto the native windows and controls.
 #include <windows.h>
 
+#include "platform/win32/bench_marks.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/messages.h"
@@ -30,6 +31,7 @@ void Win32Frontend::showWindow(ui::WindowKind kind, bool visible) {
         ShowWindow(hwnd, SW_HIDE);
         return;
     }
+    KESTRUNE_MARK("showing");
     // Shown and activated in its present state: a minimised window stays minimised.
     switch (model_->placement(kind)) {
     case ui::Placement::Minimised:
@@ -40,6 +42,7 @@ void Win32Frontend::showWindow(ui::WindowKind kind, bool visible) {
         break;
     default:
         ShowWindow(hwnd, SW_SHOW);
+        KESTRUNE_MARK("shown");
         bringToUser(kind, hwnd);
         break;
     }

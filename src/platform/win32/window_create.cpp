@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/bench_marks.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/messages.h"
@@ -86,6 +87,7 @@ bool Win32Frontend::createWindow(ui::WindowKind kind) {
     w.hwnd = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     const bool program = def.icon == ui::IconKind::Program;
+    if (!program) loadFileIcons();
     SendMessageW(hwnd, WM_SETICON, ICON_BIG,
                  reinterpret_cast<LPARAM>(program ? programIcon_ : fileIcon_));
     SendMessageW(hwnd, WM_SETICON, ICON_SMALL,
@@ -95,7 +97,9 @@ bool Win32Frontend::createWindow(ui::WindowKind kind) {
     if (taskbarCreated_) ChangeWindowMessageFilterEx(hwnd, taskbarCreated_, MSGFLT_ALLOW, nullptr);
     if (kind == ui::WindowKind::Main)
         ChangeWindowMessageFilterEx(hwnd, kMsgAnotherStart, MSGFLT_ALLOW, nullptr);
+    KESTRUNE_MARK("window");
     createControls(kind);
+    KESTRUNE_MARK("controls");
     return true;
 }
 
@@ -212,6 +216,7 @@ HWND Win32Frontend::createControl(ui::WindowKind kind, int index, HWND parent) {
 // The definitions list each window's controls topmost first; an up-down lies just below its
 // edit box. Set explicitly, per parent, rather than relying on where a new child is linked.
 void Win32Frontend::orderControls(ui::WindowKind kind) {
+    KESTRUNE_SPAN("order");
     NativeWindow& w = win(kind);
     std::vector<std::pair<HWND, HWND>> lastOfParent; // parent -> the sibling placed last
     auto place = [&lastOfParent](HWND h) {

@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/bench_marks.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/messages.h"
@@ -193,6 +194,7 @@ LRESULT Win32Frontend::onNotify(ui::WindowKind kind, HWND, WPARAM, LPARAM lp) {
 }
 
 LRESULT Win32Frontend::onColour(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    KESTRUNE_SPAN("colour");
     HWND control = reinterpret_cast<HWND>(lp);
     HDC dc = reinterpret_cast<HDC>(wp);
     int index = 0;
@@ -264,6 +266,7 @@ HBRUSH Win32Frontend::pageBrush(ui::WindowKind kind, int tab) {
         w.pageBrushes.resize(static_cast<std::size_t>(tab) + 1, nullptr);
     HBRUSH& brush = w.pageBrushes[static_cast<std::size_t>(tab)];
     if (brush) return brush;
+    KESTRUNE_SPAN("page");
     RECT r{};
     GetClientRect(h, &r);
     HDC screen = GetDC(h);
