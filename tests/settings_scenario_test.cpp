@@ -182,6 +182,31 @@ TEST_F(Settings, SavedSettingsAreShownAtStartAndASaveBeforeF9WritesTheProgramFol
     EXPECT_FALSE(s.checked("单选框1"));
 }
 
+// Each key read from the file anew made a start with a large close.ini read it sixteen times.
+TEST_F(Settings, ALoadReadsTheFileOnceForAllItsKeys) {
+    s.files().writeHostFile(kIni,
+                            iniLines({"[关机列表]", "星期三=Y", "[关机时间]", "小时=20", "分钟=15",
+                                      "[提醒时间]", "秒=45", "[关机操作]", "关机方式=3"}));
+    const auto reads = [&] {
+        return std::count(s.os().calls.begin(), s.os().calls.end(),
+                          std::string("ReadFile ") + kIni);
+    };
+    ASSERT_TRUE(s.start());
+    // Whether there is a file, the load, the remembered switch.
+    EXPECT_EQ(reads(), 3);
+    s.paste("编辑框1", "8");
+    s.click("单选框1");
+    const auto before = reads();
+    s.pressF9();
+    EXPECT_EQ(reads() - before, 1);
+    EXPECT_TRUE(s.checked("选择框3"));
+    EXPECT_EQ(s.text("编辑框1"), "20");
+    EXPECT_EQ(s.text("编辑框2"), "15");
+    EXPECT_EQ(s.text("编辑框4"), "45");
+    EXPECT_TRUE(s.checked("单选框3"));
+    EXPECT_FALSE(s.checked("单选框1"));
+}
+
 TEST_F(Settings, AFailedSaveLeavesTheFileIntactAndALaterSaveWorks) {
     s.files().writeHostFile(kIni, iniLines({"[提醒时间]", "秒=12"}));
     ASSERT_TRUE(s.start());

@@ -25,10 +25,6 @@ constexpr std::array<Action, 3> kActions = {{
     {"3", MainCtl::单选框3, MainCtl::单选框2, MainCtl::单选框1},
 }};
 
-Text read(Frame& p, std::string_view section, std::string_view key, std::string_view def) {
-    return readSetting(p.platform(), settingsPath(p), section, key, def);
-}
-
 } // namespace
 
 void tellSaveFailed(Frame& p, const Text& path) {
@@ -42,14 +38,15 @@ bool settingsFileExists(Frame& p) {
 void loadSettings(Frame& p) {
     ui::Model& m = p.model();
     p.vars().settingsDir = p.dirWithBackslash();
+    const SettingsSnapshot file(p.platform(), settingsPath(p));
     for (const WeekdayBox& d : kWeekdayBoxes)
-        if (sameText(read(p, kDaysSection, d.key, "N"), "Y") == 0) m.setChecked(d.box, 1);
-    m.setText(MainCtl::编辑框1, read(p, kTimeSection, kHourKey, "00"));
-    m.setText(MainCtl::编辑框2, read(p, kTimeSection, kMinuteKey, "00"));
-    m.setText(MainCtl::编辑框3, read(p, kTimeSection, kSecondKey, "00"));
-    m.setText(MainCtl::编辑框4, read(p, kLeadSection, kSecondKey, "30"));
+        if (sameText(file.read(kDaysSection, d.key, "N"), "Y") == 0) m.setChecked(d.box, 1);
+    m.setText(MainCtl::编辑框1, file.read(kTimeSection, kHourKey, "00"));
+    m.setText(MainCtl::编辑框2, file.read(kTimeSection, kMinuteKey, "00"));
+    m.setText(MainCtl::编辑框3, file.read(kTimeSection, kSecondKey, "00"));
+    m.setText(MainCtl::编辑框4, file.read(kLeadSection, kSecondKey, "30"));
     for (const Action& a : kActions) {
-        if (sameText(read(p, kActionSection, kActionKey, ""), a.code) == 0) {
+        if (sameText(file.read(kActionSection, kActionKey, ""), a.code) == 0) {
             m.setChecked(a.on, 1);
             m.setChecked(a.off1, 0);
             m.setChecked(a.off2, 0);

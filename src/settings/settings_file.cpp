@@ -14,13 +14,24 @@ std::string_view skipLeadingControl(std::string_view s) {
 
 } // namespace
 
-Text readSetting(Platform& platform, const Text& path, std::string_view section,
-                 std::string_view key, std::string_view def) {
-    const std::string_view file = skipLeadingControl(path);
+SettingsSnapshot::SettingsSnapshot(Platform& platform, const Text& path)
+    : noPath_(skipLeadingControl(path).empty()) {
+    if (!noPath_) file_ = platform.readFile(Text(skipLeadingControl(path)));
+}
+
+Text SettingsSnapshot::read(std::string_view section, std::string_view key,
+                            std::string_view def) const {
     section = skipLeadingControl(section);
     key = skipLeadingControl(key);
-    if (file.empty() || section.empty() || key.empty()) return {};
-    return profile::readValue(platform.readFile(Text(file)), section, key, def);
+    if (noPath_ || section.empty() || key.empty()) return {};
+    return profile::readValue(file_, section, key, def);
+}
+
+Text readSetting(Platform& platform, const Text& path, std::string_view section,
+                 std::string_view key, std::string_view def) {
+    // Names that are empty look nothing up, so the file is not read for them.
+    if (skipLeadingControl(section).empty() || skipLeadingControl(key).empty()) return {};
+    return SettingsSnapshot(platform, path).read(section, key, def);
 }
 
 bool writeSetting(Platform& platform, const Text& path, std::string_view section,

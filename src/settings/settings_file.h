@@ -1,6 +1,8 @@
 // The two operations through which every reader and writer of the settings file goes.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +16,18 @@ namespace kestrune {
 // are skipped; if any of the three is then empty, nothing is looked up and the result is empty.
 Text readSetting(Platform& platform, const Text& path, std::string_view section,
                  std::string_view key, std::string_view def);
+
+// The file read once for a run of reads, each answering as readSetting would: a load sees one
+// version of the file, and a large file is not read again for every key.
+class SettingsSnapshot {
+  public:
+    SettingsSnapshot(Platform& platform, const Text& path);
+    Text read(std::string_view section, std::string_view key, std::string_view def) const;
+
+  private:
+    bool noPath_;
+    std::optional<std::string> file_;
+};
 
 // Sets the key to the value, creating the file and the section when missing and keeping every
 // other line. The file is replaced whole or not at all. False when nothing was written though
