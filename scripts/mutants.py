@@ -117,6 +117,13 @@ MUTANTS = [
     ("a save that changes nothing replaces the file", "src/settings/settings_file.cpp",
      [("    if (changed && !platform.replaceFile(path, *content)) return false;",
        "    if (content && !platform.replaceFile(path, *content)) return false;")]),
+    ("a load that reads the file again for a key", "src/settings/load_save.cpp",
+     [("    m.setText(MainCtl::编辑框1, file.read(kTimeSection, kHourKey, \"00\"));",
+       "    m.setText(MainCtl::编辑框1, readSetting(p.platform(), settingsPath(p), kTimeSection, "
+       "kHourKey, \"00\"));")]),
+    ("a blank settings path read as a file", "src/settings/settings_file.cpp",
+     [("    if (noPath_ || section.empty() || key.empty()) return {};",
+       "    if (section.empty() || key.empty()) return {};")]),
     ("the warning left open after a sleep", "src/warning/warning_window.cpp",
      [("if (!acted || code == 4 || code == 5) p.destroyWindow", "if (!acted) p.destroyWindow")]),
     ("the warning left open after a failed action", "src/warning/warning_window.cpp",
