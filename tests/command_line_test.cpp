@@ -189,6 +189,38 @@ TEST(CommandLine, WhatAStartDoes) {
     EXPECT_EQ(decide(help, true, true), Start::Help);
 }
 
+// Arguments without an option (a dropped file, a stray word, an empty "") start as no
+// arguments do; once one option stands, every other word must be an option or its value.
+TEST(CommandLine, OnlyAStartWithAnOptionReadsACommandLine) {
+    const struct {
+        std::vector<Text> args;
+        Start alone, withCopy;
+    } cases[] = {
+        {{}, Start::Plain, Start::Plain},
+        {{""}, Start::Plain, Start::Plain},
+        {{"C:\\Users\\me\\Desktop\\notes.txt"}, Start::Plain, Start::Plain},
+        {{"hello", "world"}, Start::Plain, Start::Plain},
+        {{"/"}, Start::Plain, Start::Plain},
+        {{"-"}, Start::Plain, Start::Plain},
+        {{"/hide"}, Start::Apply, Start::HandOver},
+        {{"-HIDE"}, Start::Apply, Start::HandOver},
+        {{"/countdown", "1:0", "hello"}, Start::Bad, Start::Bad},
+        {{"hello", "/hide"}, Start::Bad, Start::Bad},
+        {{"", "/hide"}, Start::Bad, Start::Bad},
+        {{"/shutdown"}, Start::Bad, Start::Bad},
+        {{"notes.txt", "/?"}, Start::Bad, Start::Bad},
+        {{"/?"}, Start::Help, Start::Help},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const Text& a : c.args)
+            shown += "[" + a + "]";
+        const Parsed parsed = parse(c.args);
+        EXPECT_EQ(decide(parsed, holdsOption(c.args), false), c.alone) << shown;
+        EXPECT_EQ(decide(parsed, holdsOption(c.args), true), c.withCopy) << shown;
+    }
+}
+
 TEST(CommandLine, AfterNeedsTheProgramRunningInTheUsersSession) {
     sim::SimPlatform os;
     const Plan plan = planOf("/after render.exe");
@@ -203,6 +235,28 @@ TEST(CommandLine, AfterNeedsTheProgramRunningInTheUsersSession) {
     EXPECT_FALSE(checkNow(os, planOf("/countdown 1:0")));
     os.processes.snapshotFails = true; // unknown is taken as running: a wait never fires on it
     EXPECT_TRUE(programRuns(os, "render.exe"));
+}
+
+// Seen from a normal copy, an elevated program's session cannot be read: it may be the user's
+// own installer, so it counts as running; one known to be in another session does not.
+TEST(CommandLine, AProgramWhoseSessionCannotBeReadRuns) {
+    const struct {
+        const char* what;
+        std::optional<std::uint32_t> session;
+        bool runs;
+    } cases[] = {
+        {"own session", 1, true},
+        {"session unreadable", std::nullopt, true},
+        {"another user's", 2, false},
+        {"services", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::SimPlatform os;
+        os.processes.startProcess("setup.exe", {}, c.session);
+        EXPECT_EQ(programRuns(os, "SETUP.exe"), c.runs);
+        EXPECT_EQ(checkNow(os, planOf("/after setup.exe")).has_value(), !c.runs);
+    }
 }
 
 } // namespace

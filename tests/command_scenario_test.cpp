@@ -174,7 +174,7 @@ TEST_F(CommandScenario, CancelStopsAWaitAndACountdownWithTheSwitchOff) {
     s.processes().startProcess("render.exe");
     EXPECT_TRUE(s.handOver(args({"/after", "render.exe"})));
     EXPECT_TRUE(s.handOver(args({"/cancel"})));
-    EXPECT_EQ(s.schedule().waitKind, 0);
+    EXPECT_FALSE(s.schedule().waits.ticking());
     EXPECT_EQ(s.period("时钟1"), 0);
     EXPECT_EQ(s.caption("标签7"), gbk("无关机事件"));
     EXPECT_FALSE(s.files().readHostFile(kIni)); // the switch was off: nothing to remember
@@ -220,7 +220,7 @@ TEST_F(CommandScenario, SwitchingTheScheduleOffByHandStopsAWait) {
     s.click("应用");
     EXPECT_TRUE(s.handOver(args({"/idle", "1"})));
     s.click("应用");
-    EXPECT_EQ(s.schedule().waitKind, 0);
+    EXPECT_FALSE(s.schedule().waits.ticking());
     s.advance(120);
     EXPECT_EQ(windowsCreated(s, kWarning), 0);
 }
@@ -232,7 +232,7 @@ TEST_F(CommandScenario, ABadHandOverChangesNothing) {
     EXPECT_FALSE(s.handOver(args({"/action", "lock", "/cancel"})));
     EXPECT_FALSE(s.handOver(args({"/countdown", "72:0"})));
     EXPECT_FALSE(s.schedule().countdownArmed);
-    EXPECT_EQ(s.schedule().waitKind, 0);
+    EXPECT_FALSE(s.schedule().waits.ticking());
     EXPECT_FALSE(s.files().readHostFile(kIni));
     for (std::size_t i = calls; i < s.os().calls.size(); ++i)
         EXPECT_EQ(s.os().calls[i].rfind("ReplaceFile", 0), std::string::npos) << s.os().calls[i];

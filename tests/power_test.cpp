@@ -43,15 +43,33 @@ TEST(Power, PrivilegeStepsComeInOrderAndAFailureStopsTheAction) {
         "AdjustTokenPrivileges 19 2", "ExitWindowsEx 4 80000000"};
     EXPECT_EQ(os.calls, expected);
 
-    for (int code : {1, 3, 4}) {
+    // A log-off needs no shutdown privilege: the step is taken, and its failure (1300 on a
+    // Remote Desktop server or a locked-down computer) does not stop it.
+    struct Denied {
+        int code;
+        std::vector<std::string> requests;
+    };
+    const Denied denials[] = {
+        {1, {}},
+        {2, {}},
+        {3, {"ExitWindowsEx 4 80000000"}},
+        {4, {}},
+        {5, {}},
+    };
+    for (const Denied& d : denials) {
+        SCOPED_TRACE(d.code);
         sim::SimPlatform denied;
         denied.power.errorAfterAdjust = 1300; // the account lacks the privilege
-        EXPECT_FALSE(performPowerAction(denied, code, true));
-        EXPECT_TRUE(powerRequests(denied).empty());
+        EXPECT_EQ(performPowerAction(denied, d.code, true), !d.requests.empty());
+        EXPECT_EQ(denied.callsStartingWith("AdjustTokenPrivileges").size(), 1u);
+        EXPECT_EQ(powerRequests(denied), d.requests);
         sim::SimPlatform noToken;
         noToken.power.tokenFails = true;
-        EXPECT_FALSE(performPowerAction(noToken, code, true));
+        EXPECT_EQ(performPowerAction(noToken, d.code, true), !d.requests.empty());
+        EXPECT_EQ(noToken.callsStartingWith("OpenProcessToken").size(), 1u);
         EXPECT_TRUE(noToken.callsStartingWith("AdjustTokenPrivileges").empty());
+        EXPECT_EQ(powerRequests(noToken), d.requests);
+        EXPECT_EQ(noToken.openHandles, 0);
     }
     sim::SimPlatform old;
     old.power.platformId = 1; // no privileges to enable
@@ -112,8 +130,8 @@ TEST(Power, AFailureCarriesTheSystemsErrorNumber) {
         std::uint32_t error;
     };
     const Case cases[] = {
-        {"no token", 3, [](sim::SimPower& p) { p.tokenFails = true; }, 5},
-        {"privilege not held", 3, [](sim::SimPower& p) { p.errorAfterAdjust = 1300; }, 1300},
+        {"no token", 1, [](sim::SimPower& p) { p.tokenFails = true; }, 5},
+        {"privilege not held", 2, [](sim::SimPower& p) { p.errorAfterAdjust = 1300; }, 1300},
         {"privilege not held, sleep", 4, [](sim::SimPower& p) { p.errorAfterAdjust = 1300; }, 1300},
         {"ExitWindowsEx refused", 1,
          [](sim::SimPower& p) {

@@ -478,8 +478,9 @@ TEST(SettingsFile, AFailedWriteLeavesTheFileAndAnUnchangedValueIsNotWritten) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Files Notepad saves as "Unicode", "Unicode big endian" or UTF-8 with a byte-order mark: read
-// and written in their own encoding, as Windows' profile functions do (tests/profile_diff).
+// Files Notepad saves as "Unicode", "Unicode big endian", UTF-8 with a byte-order mark or UTF-8
+// without one: read and written in their own encoding (for the marks, as Wine's profile
+// functions do: tests/profile_diff).
 
 struct Encoded {
     const char* what;
@@ -490,13 +491,14 @@ const std::vector<Encoded> kEncodings = {
     {"UTF-16 LE", profile::Encoding::Utf16Le},
     {"UTF-16 BE", profile::Encoding::Utf16Be},
     {"UTF-8", profile::Encoding::Utf8},
+    {"UTF-8 without a mark", profile::Encoding::Utf8WithoutMark},
 };
 
 // The file's bytes with its byte-order mark, written out here apart from the code under test.
 std::string encode(std::u16string_view text, profile::Encoding e) {
     std::string out;
-    if (e == profile::Encoding::Utf8) {
-        out = "\xEF\xBB\xBF";
+    if (e == profile::Encoding::Utf8 || e == profile::Encoding::Utf8WithoutMark) {
+        if (e == profile::Encoding::Utf8) out = "\xEF\xBB\xBF";
         for (std::size_t i = 0; i < text.size(); ++i) {
             char32_t c = text[i];
             if (c >= 0xD800 && c < 0xDC00)
@@ -582,7 +584,10 @@ TEST(SettingsFile, WritesKeepTheFileInItsEncoding) {
 
         os.file = encode(u"", e.encoding);
         EXPECT_TRUE(kestrune::writeSetting(os, kPath, gbk("提醒时间"), gbk("秒"), "30"));
-        EXPECT_EQ(os.file, encode(u"[提醒时间]\r\n秒=30\r\n", e.encoding))
+        // Without a mark, an empty file has nothing to tell UTF-8 by: it is GBK.
+        EXPECT_EQ(os.file, e.encoding == profile::Encoding::Utf8WithoutMark
+                               ? gbk("[提醒时间]\r\n秒=30\r\n")
+                               : encode(u"[提醒时间]\r\n秒=30\r\n", e.encoding))
             << e.what << ": a file of its byte-order mark alone";
     }
 }
@@ -625,6 +630,42 @@ TEST(SettingsFile, BytesThatAreNoCharacterAreStoredAsTheNextWriteFindsThem) {
     EXPECT_EQ(one.file, expected);
 }
 
+// A file without a mark is UTF-8 only when all of it is strictly well-formed UTF-8 with at least
+// one sequence beyond ASCII; GBK text, the program's own files above all, is not.
+TEST(SettingsFile, AFileWithoutAMarkIsUtf8OnlyWhenWellFormedBeyondAscii) {
+    using profile::Encoding;
+    struct Case {
+        const char* what;
+        std::string file;
+        Encoding encoding;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", Encoding::Gbk},
+        {"ASCII only", "[s]\r\nk=1\r\n", Encoding::Gbk},
+        {"the program's GBK file", gbk("[关机时间]\r\n小时=21\r\n[自动关机]\r\n开启=Y\r\n"),
+         Encoding::Gbk},
+        {"GBK starting with 提", gbk("[提醒时间]\r\n秒=30\r\n"), Encoding::Gbk},
+        {"GBK 小时 alone is well-formed UTF-8", "[s]\r\n\xD0\xA1\xCA\xB1=1\r\n",
+         Encoding::Utf8WithoutMark},
+        {"UTF-8 Chinese", encode(u"[关机时间]\r\n小时=21\r\n", Encoding::Utf8WithoutMark),
+         Encoding::Utf8WithoutMark},
+        {"UTF-8 outside the BMP", "k=\xF0\x9F\x98\x80\r\n", Encoding::Utf8WithoutMark},
+        {"UTF-8 with one stray byte", encode(u"[关]\r\n", Encoding::Utf8WithoutMark) + "\xFF",
+         Encoding::Gbk},
+        {"overlong two bytes", "k=\xC0\xAF", Encoding::Gbk},
+        {"overlong three bytes", "k=\xE0\x80\xAF", Encoding::Gbk},
+        {"overlong four bytes", "k=\xF0\x80\x80\xAF", Encoding::Gbk},
+        {"a surrogate", "k=\xED\xA0\x80", Encoding::Gbk},
+        {"past U+10FFFF", "k=\xF4\x90\x80\x80", Encoding::Gbk},
+        {"cut short at the end", "k=\xE4\xB8", Encoding::Gbk},
+        {"a continuation byte alone", "k=\x80", Encoding::Gbk},
+        {"the last of the BMP and of Unicode", "k=\xEF\xBF\xBF\xF4\x8F\xBF\xBF",
+         Encoding::Utf8WithoutMark},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(profile::encodingOf(c.file), c.encoding) << c.what;
+}
+
 TEST(SettingsFile, EncodingsAsWindowsReadsThem) {
     struct Case {
         const char* what;
@@ -642,8 +683,10 @@ TEST(SettingsFile, EncodingsAsWindowsReadsThem) {
                      "1",
                      15),
          "1"},
-        {"no byte-order mark: GBK bytes, whatever they look like", "[s]\r\nk=\xEF\xBB\xBF\r\n",
-         "\xEF\xBB\xBF"},
+        {"no byte-order mark and not UTF-8: GBK bytes, whatever they look like",
+         "[s]\r\nk=\xEF\xBB\xBF\xB0\xA1\r\n", "\xEF\xBB\xBF\xB0\xA1"},
+        {"no byte-order mark, well-formed UTF-8: the mark's bytes later are U+FEFF, GBK lacks it",
+         "[s]\r\nk=\xEF\xBB\xBF\r\n", "?"},
         {"U+20AC is the one single byte above 0x7F", "\xEF\xBB\xBF[s]\r\nk=\xE2\x82\xAC\r\n",
          "\x80"},
         {"a character GBK lacks reads as its best fit where code page 936 has one: U+0100 as "

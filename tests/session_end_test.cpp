@@ -49,6 +49,8 @@ TEST(SessionEnd, TheProgramsOwnActionIsNeverHeldUpByItself) {
         {"关机方式=3", false, false, true, false}, {"关机方式=1", false, true, true, true},
         {"关机方式=2", true, false, true, true},   {"关机方式=4", false, false, false, true},
         {"关机方式=5", false, false, false, true}, {"关机方式=5", false, true, false, true},
+        // A log-off goes on past a failed privilege step; a lock never ends the session.
+        {"关机方式=3", true, false, true, false},  {"关机方式=6", false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.action) + (c.tokenFails ? " token fails" : "") +
@@ -81,6 +83,10 @@ TEST(SessionEnd, TheProgramsOwnActionIsNeverHeldUpByItself) {
         EXPECT_EQ(s.sessionEndQuery(), !c.refusing);
         EXPECT_EQ(s.visible(kMain), !c.refusing); // a refusal hides the window, as always
         EXPECT_EQ(s.sessionEndQuery(), !c.refusing);
+        // For the rest of the run, with its reason still standing.
+        s.advance(3600);
+        EXPECT_EQ(s.sessionEndQuery(), !c.refusing);
+        EXPECT_EQ(s.os().callsStartingWith("ShutdownBlockReason"), expected);
     }
 }
 

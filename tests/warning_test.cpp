@@ -91,6 +91,36 @@ TEST_F(Warning, EndsTheProgramsItFindsOnePerNamePerTick) {
     EXPECT_TRUE(s.processes().processAlive(s.processes().selfPid));
 }
 
+// A lock only means the user stepped away: its count closes neither the download programs nor
+// the named one, while every other action, saved or chosen on the page, closes them.
+TEST(WarningClosing, EveryActionButLockClosesThePrograms) {
+    struct Case {
+        const char* line; // the saved action; none: the page's choice
+        bool closes;
+    };
+    const Case cases[] = {
+        {"关机方式=1", true}, {"关机方式=2", true}, {"关机方式=3", true}, {"关机方式=4", true},
+        {"关机方式=5", true}, {"关机方式=6", false}, {nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line ? c.line : "page");
+        sim::Scenario t;
+        t.files().writeHostFile(kIni, c.line ? iniLines({"[提醒时间]", "秒=3", "[关机操作]", c.line})
+                                             : iniLines({"[提醒时间]", "秒=3"}));
+        const auto thunder = t.processes().startProcess("Thunder.exe");
+        const auto custom = t.processes().startProcess("render.exe");
+        ASSERT_TRUE(t.start());
+        t.selectPage("选择夹1", 2);
+        t.paste("编辑框_进程编辑框", "render.exe");
+        t.click("按钮_进程名保存");
+        t.program().openWindow(kWarning);
+        t.advance(3);
+        EXPECT_EQ(t.processes().processAlive(thunder), !c.closes);
+        EXPECT_EQ(t.processes().processAlive(custom), !c.closes);
+        EXPECT_EQ(powerRequests(t.os()).size(), 1u);
+    }
+}
+
 TEST_F(Warning, TheSavedLeadTimeDecidesTheTickThatActs) {
     // A number of one or less acts in the first tick; a value that is no number (a cleared box
     // was saved) is the default of 30 seconds, as an absent one is.
@@ -274,8 +304,16 @@ TEST(WarningAfterTheAction, AFailedActionIsToldOnce) {
          "未能关闭计算机。\r\n系统错误代码：1190"},
         {"关机方式=2", [](sim::SimPower& p) { p.tokenFails = true; },
          "未能重启计算机。\r\n系统错误代码：5"},
-        {"关机方式=3", [](sim::SimPower& p) { p.errorAfterAdjust = 1300; },
-         "未能注销计算机。\r\n系统错误代码：1300"},
+        {"关机方式=1", [](sim::SimPower& p) { p.errorAfterAdjust = 1300; },
+         "未能关闭计算机。\r\n系统错误代码：1300"},
+        {"关机方式=3", [](sim::SimPower& p) { p.errorAfterAdjust = 1300; }, nullptr},
+        // A call that failed without setting an error: no number to show.
+        {"关机方式=3",
+         [](sim::SimPower& p) {
+             p.powerCallFails = true;
+             p.powerCallError = 0;
+         },
+         "未能注销计算机。"},
         {"关机方式=4", [](sim::SimPower& p) { p.capabilities = {false, true}; },
          "未能使计算机睡眠。此计算机没有睡眠状态。\r\n系统错误代码：50"},
         {"关机方式=5", [](sim::SimPower& p) { p.capabilities = {true, false}; },
@@ -300,6 +338,7 @@ TEST(WarningAfterTheAction, AFailedActionIsToldOnce) {
         t.advance(2);
         if (!c.text) {
             EXPECT_TRUE(t.windows().messageBoxes.empty());
+            EXPECT_EQ(powerRequests(t.os()).empty(), std::string_view(c.line) == "关机方式=7");
             continue;
         }
         ASSERT_EQ(t.windows().messageBoxes.size(), 1u);

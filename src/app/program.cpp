@@ -248,6 +248,9 @@ bool Program::input(const ui::InputEvent& e) {
     case Input::AnotherStart:
         anotherStart();
         break;
+    case Input::Resume:
+        run(command::resumed);
+        break;
     case Input::CommandLine:
         // The running copy splits the line as the start that sent it did.
         answer = commandLine(

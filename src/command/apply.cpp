@@ -1,5 +1,7 @@
 #include "command/apply.h"
 
+#include <algorithm>
+
 #include "frame/clock.h"
 #include "settings/settings.h"
 
@@ -13,7 +15,9 @@ constexpr std::string_view kAwaitIdle = "\xb5\xc8\xb4\xfd\xce\xde\xbc\xfc\xc5\xc
                                         "\xca\xe4\xc8\xeb\xc2\xfa"; // 等待无键盘鼠标输入满
 constexpr std::string_view kMinutes = "\xb7\xd6\xd6\xd3";           // 分钟
 
-constexpr std::int32_t kWaitProgram = 1, kWaitIdle = 2;
+// Ticks of the wait's one-second timer this far apart mean the computer slept in between (or
+// the program stood still): the resume's own notice may come after the first tick.
+constexpr std::int64_t kSleepGapMs = 30000;
 
 void click(Frame& p, CtlRef ctl) {
     p.model().userClick(ctl);
@@ -24,10 +28,31 @@ void setChecked(Frame& p, MainCtl box, bool on) {
 }
 
 void showWait(Frame& p, const ScheduleState& v) {
-    const bool program = v.waitKind == kWaitProgram;
+    const LineWaits& w = v.waits;
     p.model().setCaption(mainwin::statusLine,
-                         program ? joinTexts({kAwaitProgram, v.waitProgram})
-                                 : joinTexts({kAwaitIdle, intText(v.waitIdleMinutes), kMinutes}));
+                         w.program ? joinTexts({kAwaitProgram, *w.program})
+                                   : joinTexts({kAwaitIdle, intText(*w.idleMinutes), kMinutes}));
+}
+
+// How long the user has been away while the computer was awake: the session's time without
+// input, counted at most from the last resume.
+std::optional<std::int64_t> awayMs(Frame& p, const ScheduleState& v) {
+    const auto idle = p.platform().inputIdleMs();
+    if (!idle) return std::nullopt;
+    std::int64_t away = *idle;
+    if (v.resumedMs) away = std::min(away, p.platform().monotonicMs() - *v.resumedMs);
+    return away;
+}
+
+// What an earlier command line armed gives way to a new one that arms: one goal at a time, as
+// the window allows. The weekly schedule, which the window keeps beside a countdown, stays.
+void giveUpLineWaits(Frame& p, ScheduleState& v) {
+    if (v.waits.countdown && v.countdownArmed) v.countdownArmed = false;
+    v.waits = {};
+    if (!v.weeklyOn && !v.countdownArmed) {
+        p.model().setCaption(mainwin::statusLine, Text(kNoEvent));
+        p.model().setPeriod(mainwin::shutdownTimer, 0);
+    }
 }
 
 void setAction(Frame& p, std::int32_t code) {
@@ -84,9 +109,9 @@ void weekly(Frame& p, const ScheduleState& v, const Plan& plan) {
 }
 
 void wait(Frame& p, ScheduleState& v, const Plan& plan) {
-    v.waitKind = plan.goal == Goal::After ? kWaitProgram : kWaitIdle;
-    v.waitProgram = plan.program;
-    v.waitIdleMinutes = plan.idleMinutes;
+    if (plan.goal == Goal::After) v.waits.program = plan.program;
+    if (plan.goal == Goal::Idle) v.waits.idleMinutes = plan.idleMinutes;
+    v.waitTickMs = p.platform().monotonicMs();
     p.model().setPeriod(mainwin::shutdownTimer, 1000);
     showWait(p, v);
 }
@@ -97,7 +122,7 @@ void cancel(Frame& p, ScheduleState& v) {
     if (m.alive(WindowKind::Warning) && m.period(warnwin::countTimer) != 0)
         click(p, warnwin::giveUpButton);
     v.countdownArmed = false;
-    v.waitKind = 0;
+    v.waits = {};
     if (v.weeklyOn) {
         click(p, mainwin::weeklySwitchButton); // off, remembered
     } else {
@@ -111,11 +136,13 @@ void cancel(Frame& p, ScheduleState& v) {
 void applyPlan(Frame& p, ScheduleState& v, const Plan& plan) {
     if (!p.model().alive(WindowKind::Main)) return;
     if (plan.action) setAction(p, *plan.action);
+    if (plan.goal != Goal::None && plan.goal != Goal::Cancel) giveUpLineWaits(p, v);
     switch (plan.goal) {
     case Goal::None:
         break;
     case Goal::Countdown:
         countdown(p, plan);
+        v.waits.countdown = v.countdownArmed;
         break;
     case Goal::At:
         weekly(p, v, plan);
@@ -130,21 +157,28 @@ void applyPlan(Frame& p, ScheduleState& v, const Plan& plan) {
     }
 }
 
+void resumed(Frame& p, ScheduleState& v) {
+    v.resumedMs = p.platform().monotonicMs();
+}
+
 void waitTick(Frame& p, ScheduleState& v) {
+    LineWaits& w = v.waits;
+    if (!w.ticking()) return;
+    const std::int64_t now = p.platform().monotonicMs();
+    if (now - v.waitTickMs >= kSleepGapMs) v.resumedMs = now;
+    v.waitTickMs = now;
     bool due = false;
-    if (v.waitKind == kWaitProgram) {
-        due = !programRuns(p.platform(), v.waitProgram);
-    } else if (v.waitKind == kWaitIdle) {
-        const auto idle = p.platform().inputIdleMs();
-        due = idle && *idle >= static_cast<std::uint32_t>(v.waitIdleMinutes) * 60000u;
-    } else {
-        return;
+    if (w.program) due = !programRuns(p.platform(), *w.program);
+    if (w.idleMinutes) {
+        const auto away = awayMs(p, v);
+        due = due || (away && *away >= static_cast<std::int64_t>(*w.idleMinutes) * 60000);
     }
     if (!due) {
         showWait(p, v);
         return;
     }
-    v.waitKind = 0;
+    w.program.reset();
+    w.idleMinutes.reset();
     p.openWindow(WindowKind::Warning);
     if (!v.weeklyOn && !v.countdownArmed) p.model().setPeriod(mainwin::shutdownTimer, 0);
 }

@@ -15,4 +15,7 @@ void applyPlan(Frame& p, ScheduleState& v, const Plan& plan);
 // awaited moment has come, and otherwise says on the status line what is awaited.
 void waitTick(Frame& p, ScheduleState& v);
 
+// The computer is awake again: a wait for the user to be away counts from here.
+void resumed(Frame& p, ScheduleState& v);
+
 } // namespace kestrune::command

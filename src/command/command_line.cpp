@@ -100,6 +100,11 @@ bool programValue(std::string_view s, Plan& plan) {
     return true;
 }
 
+// An option's form, named or not: what makes a start read its arguments as a command line.
+bool optionForm(std::string_view arg) {
+    return arg.size() > 1 && (arg[0] == '/' || arg[0] == '-');
+}
+
 bool goalOpt(Opt o) {
     return o == Opt::Countdown || o == Opt::At || o == Opt::After || o == Opt::Idle ||
            o == Opt::Cancel;
@@ -115,7 +120,7 @@ Parsed parse(const std::vector<Text>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const Text& arg = args[i];
         const OptDef* def = nullptr;
-        if (arg.size() > 1 && (arg[0] == '/' || arg[0] == '-')) {
+        if (optionForm(arg)) {
             for (const OptDef& d : kOptions)
                 if (sameAscii(std::string_view(arg).substr(1), d.name.substr(1))) def = &d;
         }
@@ -238,10 +243,13 @@ bool programRuns(Platform& platform, const Text& exeName) {
     const std::optional<std::uint32_t> ownSession = platform.processSessionId(self);
     const auto snapshot = platform.processSnapshot();
     if (!snapshot || !ownSession) return true;
-    for (const ProcessEntry& e : *snapshot)
-        if (e.pid != self && gbk::equalNoCase(e.exeFile, exeName) &&
-            platform.processSessionId(e.pid) == ownSession)
-            return true;
+    for (const ProcessEntry& e : *snapshot) {
+        if (e.pid == self || !gbk::equalNoCase(e.exeFile, exeName)) continue;
+        // A session that cannot be read (a program run elevated, seen from a normal copy) is
+        // unknown, not another user's: the program may be the user's own, so it runs.
+        const std::optional<std::uint32_t> session = platform.processSessionId(e.pid);
+        if (!session || *session == *ownSession) return true;
+    }
     return false;
 }
 
@@ -316,8 +324,14 @@ Text errorMessage(const Error& e) {
                       "\r\n\r\n", usageText()});
 }
 
-Start decide(const Parsed& parsed, bool hasArgs, bool anotherRuns) {
-    if (!hasArgs) return Start::Plain;
+bool holdsOption(const std::vector<Text>& args) {
+    for (const Text& a : args)
+        if (optionForm(a)) return true;
+    return false;
+}
+
+Start decide(const Parsed& parsed, bool hasOption, bool anotherRuns) {
+    if (!hasOption) return Start::Plain;
     // get_if, not get: the program links no exception for a variant holding the other type.
     const Plan* plan = std::get_if<Plan>(&parsed);
     if (!plan) return Start::Bad;

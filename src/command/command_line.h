@@ -57,8 +57,8 @@ Parsed parse(const std::vector<Text>& args);
 std::vector<Text> splitCommandLine(std::string_view line);
 
 // Whether a program of that file name runs in the user's own session, compared as the closing
-// of programs compares names; never this program itself. Unknown counts as running, so a
-// failed look never fires a wait.
+// of programs compares names; never this program itself. Unknown counts as running (a failed
+// look, a process whose session cannot be read), so a failed look never fires a wait.
 bool programRuns(Platform& platform, const Text& exeName);
 
 // /after's program must run when the command line is read.
@@ -70,15 +70,21 @@ Text usageText();
 std::string_view infoCaption();
 
 
+// Whether the arguments hold an option, a known one or not (a word that starts with / or -).
+// A start without one (a file dropped on the program, a stray word in a shortcut, an empty "")
+// starts as a start without arguments does; with one, every argument is read as the command
+// line, and a word that is neither an option nor an option's value is bad input.
+bool holdsOption(const std::vector<Text>& args);
+
 // What a start does with its command line.
 enum class Start : std::uint8_t {
-    Plain,    // no options: as always
+    Plain,    // no option: as always
     Help,     // show the usage, end with 0
     Bad,      // show the error, end with 2, touch nothing
     HandOver, // a copy runs: hand the arguments over, end with 0 or 3
     Apply,    // the first copy: start, then apply the plan
 };
-Start decide(const Parsed& parsed, bool hasArgs, bool anotherRuns);
+Start decide(const Parsed& parsed, bool hasOption, bool anotherRuns);
 
 inline constexpr int kExitBadInput = 2;
 inline constexpr int kExitNoAnswer = 3;

@@ -32,6 +32,14 @@ struct PowerCapabilities {
     bool hibernate = false; // S4, with its hibernation file in place
 };
 
+// The time since a stamp on the 32-bit tick count: right across the count's wrap every 49.7
+// days, and none for a stamp ahead of now (input injected with a time of its own), which the
+// unsigned difference would read as some 49 days.
+constexpr std::uint32_t ticksSince(std::uint32_t now, std::uint32_t stamp) {
+    const auto d = static_cast<std::int32_t>(now - stamp);
+    return d > 0 ? static_cast<std::uint32_t>(d) : 0;
+}
+
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -100,8 +108,8 @@ class Platform {
 
     // Locks the computer, as Win+L does; false when it could not.
     virtual bool lockWorkStation() { return false; }
-    // How long the user's session has had no keyboard or mouse input; nothing when it cannot
-    // be told.
+    // How long the user's session has had no keyboard or mouse input, on a tick count that runs
+    // on while the computer sleeps; nothing when it cannot be told.
     virtual std::optional<std::uint32_t> inputIdleMs() { return std::nullopt; }
 };
 

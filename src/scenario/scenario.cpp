@@ -128,6 +128,16 @@ void Scenario::sessionEnded(bool ending) {
     settle();
 }
 
+void Scenario::sleep(double seconds, bool resumeNoticeFirst) {
+    windows_.stallMs(static_cast<std::int64_t>(seconds * 1000.0));
+    if (resumeNoticeFirst) resume();
+}
+
+void Scenario::resume() {
+    program_->input({ui::Input::Resume, ui::WindowKind::Main});
+    settle();
+}
+
 bool Scenario::handOver(const std::vector<Text>& args) {
     // The line as Windows passes it: the program's name first, each argument quoted.
     std::string line = "\"D:\\Tools\\Clock\\kestrune.exe\"";

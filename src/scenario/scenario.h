@@ -59,6 +59,10 @@ class Scenario {
     // copy answered.
     bool handOver(const std::vector<Text>& args);
     void advance(double seconds);
+    // The computer sleeps this long: both clocks run on and nothing is delivered; then, unless
+    // told otherwise, Windows tells the program it is awake before the overdue ticks come.
+    void sleep(double seconds, bool resumeNoticeFirst = true);
+    void resume(); // the notice that the computer is awake again
 
     // Seeing.
     bool visible(ui::WindowKind w) { return model().visible(w); }

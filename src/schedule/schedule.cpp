@@ -115,7 +115,7 @@ void shutdownTick(Frame& p, ScheduleState& v) {
     }
 
     if (open) p.openWindow(WindowKind::Warning);
-    if (!v.weeklyOn && !v.countdownArmed && v.waitKind == 0) m.setPeriod(mainwin::shutdownTimer, 0);
+    if (!v.weeklyOn && !v.countdownArmed && !v.waits.ticking()) m.setPeriod(mainwin::shutdownTimer, 0);
 }
 
 namespace {
@@ -131,7 +131,7 @@ void followSwitch(Frame& p, ScheduleState& v) {
     } else {
         m.setCaption(mainwin::statusLine, Text(kNoEvent));
         v.countdownArmed = false;
-        v.waitKind = 0;
+        v.waits = {};
         // Off and on again arms the schedule again, also for a set time that fired today.
         v.weeklyFired.reset();
         m.setPeriod(mainwin::shutdownTimer, 0);

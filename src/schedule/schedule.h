@@ -19,6 +19,17 @@ struct WeeklyFiring {
     bool operator==(const WeeklyFiring&) const = default;
 };
 
+// The waits a command line arms: for a program to end, for the user to be away, and whether
+// the countdown is the command line's. Each stands on its own, so that several may.
+struct LineWaits {
+    std::optional<Text> program;             // /after
+    std::optional<std::int32_t> idleMinutes; // /idle
+    bool countdown = false;                  // /countdown
+    // Whether a wait needs the shutdown timer's tick.
+    bool ticking() const { return program || idleMinutes; }
+    bool operator==(const LineWaits&) const = default;
+};
+
 // What the schedule's handlers keep between events, handed to them alone: 0 and empty at start.
 struct ScheduleState {
     // Whether the weekly schedule is on; the switch's caption shows it.
@@ -35,10 +46,12 @@ struct ScheduleState {
     // sleep do not stretch it.
     bool countdownArmed = false;
     std::int64_t countdownDeadlineMs = 0;
-    // A wait armed from the command line: for a program to end, or for the user to be away.
-    std::int32_t waitKind = 0; // 0 none, 1 a program's end, 2 no input
-    Text waitProgram;
-    std::int32_t waitIdleMinutes = 0;
+    // What the last command line that armed anything armed, each wait on its own.
+    LineWaits waits;
+    // When the computer last woke, on the monotonic clock: time asleep is no time away.
+    std::optional<std::int64_t> resumedMs;
+    // The wait's last tick, on the monotonic clock: a long gap is a sleep seen by the ticks.
+    std::int64_t waitTickMs = 0;
 };
 
 void shutdownTick(Frame& p, ScheduleState& v);

@@ -21,6 +21,7 @@ std::string_view bomOf(Encoding e) {
     case Encoding::Utf8:
         return kBomUtf8;
     case Encoding::Gbk:
+    case Encoding::Utf8WithoutMark:
         break;
     }
     return {};
@@ -40,6 +41,37 @@ std::u16string fromUtf16(std::string_view s, bool bigEndian) {
     }
     if (s.size() % 2) out += static_cast<char16_t>(byteAt(s, s.size() - 1));
     return out;
+}
+
+// The length of the well-formed UTF-8 sequence at i (no overlong form, no surrogate, nothing
+// past U+10FFFF), or 0.
+std::size_t utf8Length(std::string_view s, std::size_t i) {
+    const unsigned b = byteAt(s, i);
+    const std::size_t len = b < 0x80                ? 1
+                            : b >= 0xC2 && b < 0xE0 ? 2
+                            : b >= 0xE0 && b < 0xF0 ? 3
+                            : b >= 0xF0 && b < 0xF5 ? 4
+                                                    : 0;
+    if (len == 0 || i + len > s.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k)
+        if ((byteAt(s, i + k) & 0xC0) != 0x80) return 0;
+    const unsigned second = byteAt(s, i + 1);
+    if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second >= 0xA0) ||
+        (b == 0xF0 && second < 0x90) || (b == 0xF4 && second >= 0x90))
+        return 0;
+    return len;
+}
+
+// Strictly well-formed UTF-8 holding at least one character beyond ASCII.
+bool utf8BeyondAscii(std::string_view s) {
+    bool beyond = false;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t len = utf8Length(s, i);
+        if (len == 0) return false;
+        beyond = beyond || len > 1;
+        i += len;
+    }
+    return beyond;
 }
 
 std::u16string fromUtf8(std::string_view s) {
@@ -120,14 +152,14 @@ Encoding encodingOf(std::string_view file) {
     if (file.starts_with(kBomUtf16Le)) return Encoding::Utf16Le;
     if (file.starts_with(kBomUtf16Be)) return Encoding::Utf16Be;
     if (file.starts_with(kBomUtf8)) return Encoding::Utf8;
-    return Encoding::Gbk;
+    return utf8BeyondAscii(file) ? Encoding::Utf8WithoutMark : Encoding::Gbk;
 }
 
 Text toText(Platform& platform, std::string_view file, Encoding encoding, bool carry) {
     if (encoding == Encoding::Gbk) return Text(file);
     file.remove_prefix(bomOf(encoding).size());
-    return platform.unicodeToGbk(encoding == Encoding::Utf8
-                                     ? fromUtf8(file)
+    const bool utf8 = encoding == Encoding::Utf8 || encoding == Encoding::Utf8WithoutMark;
+    return platform.unicodeToGbk(utf8 ? fromUtf8(file)
                                      : fromUtf16(file, encoding == Encoding::Utf16Be),
                                  carry);
 }
@@ -136,7 +168,8 @@ std::string fromText(Platform& platform, std::string_view text, Encoding encodin
     if (encoding == Encoding::Gbk) return std::string(text);
     const std::u16string units = platform.gbkToUnicode(text);
     std::string out(bomOf(encoding));
-    if (encoding == Encoding::Utf8) return out + toUtf8(units);
+    if (encoding == Encoding::Utf8 || encoding == Encoding::Utf8WithoutMark)
+        return out + toUtf8(units);
     out.reserve(out.size() + units.size() * 2);
     const bool bigEndian = encoding == Encoding::Utf16Be;
     for (const char16_t u : units) {

@@ -1,7 +1,7 @@
-// close.ini as Notepad may save it: GBK (no byte-order mark), or "Unicode" (UTF-16 LE),
-// "Unicode big endian" or UTF-8 with a byte-order mark. Windows' profile functions read such a
-// file in its encoding and write it back in the same one; so do we, by taking its text to GBK,
-// working on that as on any file, and taking the result back.
+// close.ini as Notepad may save it: GBK (no byte-order mark), "Unicode" (UTF-16 LE), "Unicode
+// big endian", UTF-8 with a byte-order mark, or UTF-8 without one (what Notepad saves a new file
+// as since Windows 10 1903). Each is read in its encoding and written back in the same one, by
+// taking its text to GBK, working on that as on any file, and taking the result back.
 #pragma once
 
 #include <string>
@@ -12,9 +12,15 @@
 
 namespace kestrune::profile {
 
-enum class Encoding { Gbk, Utf16Le, Utf16Be, Utf8 };
+enum class Encoding { Gbk, Utf16Le, Utf16Be, Utf8, Utf8WithoutMark };
 
-// Told by the byte-order mark alone; a file without one is GBK.
+// Told by the byte-order mark; a file without one is UTF-8 when it is strictly well-formed UTF-8
+// with at least one character beyond ASCII, else GBK. GBK text is practically never
+// well-formed UTF-8: a lead byte of 0x81-0xC1 or 0xF5-0xFE starts no UTF-8 sequence, and one of
+// 0xC2-0xF4 must be followed by 0x80-0xBF, while the common characters' trail bytes are
+// 0xA1-0xFE; Chinese text fails within its first characters, and every section name the
+// program writes at its first (关 B9 D8, 自 D7 D4, 提 CC E1). An ASCII file is the same bytes in
+// both.
 Encoding encodingOf(std::string_view file);
 
 // The file's text, after its byte-order mark, as GBK. With carry each character GBK lacks is

@@ -24,6 +24,7 @@ enum class Input : std::uint8_t {
     AnotherStart, // the program was started again while this copy runs
     Feedback,     // control: a label's private message; argument and second
     CommandLine,  // a later start's command line; argument: its GBK text, a const std::string*
+    Resume,       // the computer is awake again after a sleep or hibernation
 };
 
 // An arrow key pressed on a control.

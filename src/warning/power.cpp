@@ -41,7 +41,8 @@ bool failed(PowerFailure* failure, std::uint32_t error, bool unsupported = false
 
 bool performPowerAction(Platform& platform, const PowerAction& action, bool force,
                         PowerFailure* failure) {
-    if (action.needsPrivilege && !enableShutdownPrivilege(platform))
+    if (action.privilege != Privilege::None && !enableShutdownPrivilege(platform) &&
+        action.privilege == Privilege::Needed)
         return failed(failure, platform.lastError());
     if (action.request == Request::Lock) {
         if (platform.lockWorkStation()) return true;
@@ -76,7 +77,8 @@ void tellPowerActionFailed(Platform& platform, const PowerAction& action,
                            const PowerFailure& failure) {
     Text text = joinTexts({kCouldNot, action.name, kFullStop});
     if (failure.unsupported) text += action.hibernate ? kHibernationOff : kNoSleepState;
-    text += joinTexts({"\r\n", kErrorNumber, std::to_string(failure.error)});
+    // A failed call that set no error has no number worth showing.
+    if (failure.error != 0) text += joinTexts({"\r\n", kErrorNumber, std::to_string(failure.error)});
     platform.messageBox(text, Text(kInfo));
 }
 

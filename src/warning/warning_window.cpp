@@ -33,6 +33,12 @@ void notePageAction(Frame& p, WarningState& v) {
     if (p.model().alive(WindowKind::Main)) v.warningPageAction = checkedAction(p.model());
 }
 
+// The action the count ends in: the saved one, else what the page shows, the user's choice there.
+const PowerAction* countAction(Frame& p, const WarningState& v) {
+    const Text saved = readSetting(p.platform(), warningSettingsPath(v), setting::action);
+    return powerAction(saved.empty() ? v.warningPageAction : textToInt(saved));
+}
+
 } // namespace
 
 void warningCreated(Frame& p, WarningState& v) {
@@ -55,18 +61,16 @@ void warningTick(Frame& p, WarningState& v, const RemindersState& r) {
                  joinTexts({kLeftPrefix, intText(v.warningSecondsLeft), kSecondSuffix}));
     m.setCaption(warnwin::closingLine,
                  joinTexts({kClosePrefix, realText(v.warningSecondsLeft - 15.0), kSecondSuffix}));
-    if (v.warningSecondsLeft <= kClosingThreshold) {
+    notePageAction(p, v);
+    if (v.warningSecondsLeft > kClosingThreshold) return;
+    const PowerAction* action = countAction(p, v);
+    if (!action || action->closesPrograms) {
         for (std::string_view name : kDownloadPrograms)
             terminateProcessByName(p.platform(), Text(name));
         terminateProcessByName(p.platform(), r.customProcessName);
     }
-    notePageAction(p, v);
     if (v.warningSecondsLeft == 0) {
         m.setPeriod(warnwin::countTimer, 0);
-        const Text saved = readSetting(p.platform(), warningSettingsPath(v), setting::action);
-        // No saved action means the one the page shows: what the user chose there.
-        const PowerAction* action =
-            powerAction(saved.empty() ? v.warningPageAction : textToInt(saved));
         PowerFailure failure;
         const bool acted = action && performOwnPowerAction(p, *action, &failure);
         // A failed action leaves nothing to wait for: an open warning would swallow the next

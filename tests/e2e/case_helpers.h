@@ -290,6 +290,7 @@ void startupShowsSettings(const Env& env);
 void settingsWorkedExample(const Env& env);
 void settingsInvalidHour(const Env& env);
 void settingsUnicodeFile(const Env& env);
+void settingsUtf8WithoutMark(const Env& env);
 
 // cases_tray.cpp
 void trayIcon(const Env& env);
@@ -332,6 +333,7 @@ void commandIdle(const Env& env);
 void commandHelp(const Env& env);
 void commandNoAnswer(const Env& env);
 void commandBadInput(const Env& env);
+void commandStrayArgument(const Env& env);
 
 // cases_planted.cpp
 void plantedDlls(const Env& env);

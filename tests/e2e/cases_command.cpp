@@ -233,4 +233,33 @@ void commandBadInput(const Env& env) {
     expect(!fileExists(dirOf(env.exe) + L"\\close.ini"), "bad input wrote close.ini");
 }
 
+// Arguments without an option (a file dropped on the program, a stray word, an empty "") start
+// as no arguments do: the window shows and no box comes; a later such start brings the running
+// copy forward and ends with 0. A stray word beside an option is bad input.
+void commandStrayArgument(const Env& env) {
+    Program p(env.exe, L"\"C:\\Users\\Public\\notes.txt\"");
+    expect(topWindow(p.pid(), kMessageCaption) == nullptr, "a dropped file showed a box");
+    p.expectText(mainwin::标签7, L"无关机事件");
+    expectCode(env, L"hello", 0);
+    expectCode(env, L"\"\"", 0);
+    expect(topWindow(p.pid(), kMessageCaption) == nullptr, "a stray word showed a box");
+    p.expectText(mainwin::标签7, L"无关机事件");
+
+    Process s = startProcess(env.exe, moduleDir(), L"/hide now");
+    HWND box = nullptr;
+    waitFor([&] { return (box = topWindow(s.pid, kMessageCaption)) != nullptr; }, 10000);
+    expect(box != nullptr, "\"/hide now\" showed no box captioned \"信息：\"");
+    if (box) {
+        const auto [text, ok] = boxContent(box);
+        expect(text.find(L"now") != std::wstring::npos, "the box does not name \"now\"");
+        if (ok) clickWindow(ok);
+    }
+    const bool ended = hasEnded(s.handle, 5000);
+    const DWORD code = exitCodeOf(s.handle);
+    endProcess(s);
+    expect(ended && code == 2, "\"/hide now\" ended with " + std::to_string(code) + ", expected 2");
+    expect(shown(p.main()), "bad input hid the running copy's window");
+    p.quit();
+}
+
 } // namespace e2e

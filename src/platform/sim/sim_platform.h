@@ -106,11 +106,14 @@ class SimPlatform : public Platform {
         calls.push_back("LockWorkStation");
         return true;
     }
-    // The user's last keyboard or mouse input, on the monotonic clock; tests move it.
+    // The user's last keyboard or mouse input, on the monotonic clock; tests move it, ahead of
+    // now too, as input injected with a time of its own is. Read as Windows stamps it, on the
+    // 32-bit tick count.
     std::int64_t lastInputMs = 0;
     void userInput() { lastInputMs = clock.monotonicMs(); }
     std::optional<std::uint32_t> inputIdleMs() override {
-        return static_cast<std::uint32_t>(clock.monotonicMs() - lastInputMs);
+        return ticksSince(static_cast<std::uint32_t>(clock.monotonicMs()),
+                          static_cast<std::uint32_t>(lastInputMs));
     }
 
   private:

@@ -11,11 +11,10 @@ bool Win32Platform::lockWorkStation() {
 }
 
 std::optional<std::uint32_t> Win32Platform::inputIdleMs() {
-    // The last input of this session's desktop, on the 32-bit tick count: the unsigned
-    // difference stays right across the count's wrap every 49.7 days.
+    // The last input of this session's desktop, on the 32-bit tick count.
     LASTINPUTINFO info{sizeof info, 0};
     if (!GetLastInputInfo(&info)) return std::nullopt;
-    return static_cast<std::uint32_t>(GetTickCount() - info.dwTime);
+    return ticksSince(GetTickCount(), info.dwTime);
 }
 
 } // namespace kestrune::win32

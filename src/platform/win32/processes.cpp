@@ -1,7 +1,9 @@
 #include <windows.h>
 
 #include <tlhelp32.h>
+#include <wtsapi32.h>
 
+#include "platform/win32/system_dlls.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 
@@ -36,10 +38,34 @@ std::optional<std::vector<ProcessEntry>> Win32Platform::processSnapshot() {
     return entries;
 }
 
+namespace {
+
+// The session of a process that cannot be opened (one run elevated, seen from a normal copy):
+// the terminal services list every process's session without opening any. wtsapi32 is no
+// known DLL, so it comes from the system folder, looked up when first needed.
+std::optional<std::uint32_t> sessionListed(std::uint32_t pid) {
+    using EnumerateFn = BOOL(WINAPI*)(HANDLE, DWORD, DWORD, PWTS_PROCESS_INFOW*, DWORD*);
+    using FreeFn = void(WINAPI*)(PVOID);
+    static const auto enumerate =
+        systemFunction<EnumerateFn>(L"wtsapi32.dll", "WTSEnumerateProcessesW");
+    static const auto freeMemory = systemFunction<FreeFn>(L"wtsapi32.dll", "WTSFreeMemory");
+    PWTS_PROCESS_INFOW list = nullptr;
+    DWORD count = 0;
+    if (!enumerate || !freeMemory || !enumerate(WTS_CURRENT_SERVER_HANDLE, 0, 1, &list, &count))
+        return std::nullopt;
+    std::optional<std::uint32_t> session;
+    for (DWORD i = 0; i < count; ++i)
+        if (list[i].ProcessId == pid) session = list[i].SessionId;
+    freeMemory(list);
+    return session;
+}
+
+} // namespace
+
 std::optional<std::uint32_t> Win32Platform::processSessionId(std::uint32_t pid) {
     DWORD session = 0;
-    if (!ProcessIdToSessionId(pid, &session)) return std::nullopt;
-    return session;
+    if (ProcessIdToSessionId(pid, &session)) return session;
+    return sessionListed(pid);
 }
 
 OsHandle Win32Platform::openProcessForTerminate(std::uint32_t pid) {

@@ -25,7 +25,7 @@ bool anyWindowAlive(Program& program) {
 // and hand nothing over. Nothing when there are none; an exit code when the start ends here.
 std::optional<int> readOptions(const std::vector<Text>& args,
                                std::optional<command::Plan>& plan) {
-    if (args.empty()) return std::nullopt;
+    if (!command::holdsOption(args)) return std::nullopt;
     Win32Platform platform;
     command::Parsed parsed = command::parse(args);
     if (const auto* p = std::get_if<command::Plan>(&parsed))

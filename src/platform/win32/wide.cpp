@@ -146,11 +146,28 @@ Text unicodeToGbk(std::u16string_view units, bool carry) {
     return out;
 }
 
+namespace {
+
+// Whether a lead byte stands before a digit anywhere: the shape of a carried unit (or a trail
+// byte before a digit, which costs only the slower walk). Such text is read character by
+// character, whatever the code page's own reading of the shape would be.
+bool mayCarry(std::string_view gbk) {
+    for (std::size_t i = 0; i + 1 < gbk.size(); ++i)
+        if (isLeadByte(static_cast<unsigned char>(gbk[i])) && gbk[i + 1] >= '0' &&
+            gbk[i + 1] <= '9')
+            return true;
+    return false;
+}
+
+} // namespace
+
 std::u16string gbkToUnicode(std::string_view gbk) {
     std::u16string out;
     out.reserve(gbk.size());
-    // Mostly every byte is part of a character: one call for the whole text.
-    if (!gbk.empty() && gbk.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    // Mostly every byte is part of a character and nothing is carried: one call for the whole
+    // text.
+    if (!gbk.empty() && !mayCarry(gbk) &&
+        gbk.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         const int inLen = static_cast<int>(gbk.size());
         const int n =
             MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, gbk.data(), inLen, nullptr, 0);

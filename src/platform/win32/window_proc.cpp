@@ -138,6 +138,11 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
                        : FALSE;
         }
         break;
+    case WM_POWERBROADCAST: // awake again: by itself (automatic) or for the user (suspend)
+        if (kind == ui::WindowKind::Main &&
+            (wp == PBT_APMRESUMEAUTOMATIC || wp == PBT_APMRESUMESUSPEND))
+            program.input({ui::Input::Resume, kind});
+        return TRUE;
     case kMsgAnotherStart:
         if (kind == ui::WindowKind::Main) program.input({ui::Input::AnotherStart, kind});
         return 0;
