@@ -67,12 +67,13 @@ write("profile", "odd-file", profile(1, ODD, [
     (READ, g("運") + b"]", b"k\x81]", b""), (WRITE, b"main", b"novalue", b"now"),
     (WRITE, b"Main", b"new", b"added"), (WRITE, b"last", b"end", b"x"),
     (WRITE, b"fresh", b"k", b"v"), (WRITE, b"main", b"key", b" \"lead blank\r\ncut")]))
-# The same settings saved by Notepad as "Unicode", "Unicode big endian" and UTF-8, with a
-# character GBK lacks in a value and an odd last byte in one of them.
+# The same settings saved by Notepad as "Unicode", "Unicode big endian", UTF-8 and UTF-8 without a
+# mark, with a character GBK lacks in a value and an odd last byte in one of them.
 UNICODE_FILE = ("[关机列表]\r\n星期一=Y\r\n[提醒时间]\r\n秒=3\ud55c0\r\n; \U0001f600\r\n")
 for name, bom, codec, tail in [("utf16le-file", b"\xff\xfe", "utf-16-le", b"A"),
                                ("utf16be-file", b"\xfe\xff", "utf-16-be", b""),
-                               ("utf8-file", b"\xef\xbb\xbf", "utf-8", b"\xff")]:
+                               ("utf8-file", b"\xef\xbb\xbf", "utf-8", b"\xff"),
+                               ("utf8-without-mark-file", b"", "utf-8", b"")]:
     write("profile", name, profile(1, bom + UNICODE_FILE.encode(codec) + tail, [
         (READ, g("关机列表"), g("星期一"), b"N"), (READ, g("提醒时间"), g("秒"), b"30"),
         (WRITE, g("关机列表"), g("星期二"), b"N"), (WRITE, g("提醒时间"), g("秒"), b"10"),

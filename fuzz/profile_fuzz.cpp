@@ -230,6 +230,17 @@ class Run {
         return kestrune::profile::toText(platform, it->second, encoding_, true);
     }
 
+    // A file without a mark is told by its content: GBK that a write made well-formed UTF-8
+    // beyond ASCII, or UTF-8 that a write left all ASCII, reads as the other from then on, which
+    // this run's reference does not follow. The program's own files never change so: their
+    // section names are never well-formed UTF-8.
+    bool retold() const {
+        const auto it = platform.files.find(kPath);
+        return it != platform.files.end() &&
+               (encoding_ == Encoding::Gbk || encoding_ == Encoding::Utf8WithoutMark) &&
+               kestrune::profile::encodingOf(it->second) != encoding_;
+    }
+
     // Whether GBK text comes through the file's encoding as it is.
     bool survives(std::string_view s) const {
         return encoding_ == Encoding::Gbk ||
@@ -283,7 +294,7 @@ class Run {
         }
         check(ok, "a write reported failure");
         check(after.has_value(), "a write left no file");
-        if (encoding_ != Encoding::Gbk)
+        if (encoding_ != Encoding::Gbk && encoding_ != Encoding::Utf8WithoutMark)
             check(kestrune::profile::encodingOf(platform.files[kPath]) == encoding_,
                   "a write left a file with a byte-order mark in another encoding",
                   [&] { return show(platform.files[kPath]); });
@@ -358,6 +369,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flags & 1) run.platform.files[kPath] = initial;
     run.readProbes();
     for (const Op& op : ops) {
+        if (run.retold()) break;
         switch (op.code % 8) {
         case 0:
         case 1:

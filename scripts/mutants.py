@@ -312,7 +312,7 @@ MUTANTS = [
     ("every action going on past a failed privilege step", "src/warning/power.cpp",
      [("        action.privilege == Privilege::Needed)", "        false)")]),
     ("error number 0 shown in the failure box", "src/warning/power.cpp",
-     [("    if (failure.error != 0) text +=", "    if (true) text +=")]),
+     [("    if (failure.error != 0)\n", "    if (true)\n")]),
     ("idle counted through a sleep", "src/command/apply.cpp",
      [("    if (v.resumedMs) away = std::min(", "    if (false) away = std::min(")]),
     ("the resume notice ignored", "src/command/apply.cpp",

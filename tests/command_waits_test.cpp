@@ -28,11 +28,9 @@ TEST(TicksSince, WrapsAndTakesAStampAheadAsNoTime) {
     const struct {
         std::uint32_t now, stamp, want;
     } cases[] = {
-        {5000, 2000, 3000},
-        {5000, 5000, 0},
-        {5, 0xFFFFFFF0u, 21},      // across the count's wrap
-        {2000, 2500, 0},           // input stamped half a second ahead
-        {0xFFFFFF00u, 0x100, 0},   // ahead across the wrap
+        {5000, 2000, 3000},      {5000, 5000, 0}, {5, 0xFFFFFFF0u, 21}, // across the count's wrap
+        {2000, 2500, 0},         // input stamped half a second ahead
+        {0xFFFFFF00u, 0x100, 0}, // ahead across the wrap
     };
     for (const auto& c : cases)
         EXPECT_EQ(ticksSince(c.now, c.stamp), c.want) << c.now << " " << c.stamp;
@@ -51,6 +49,7 @@ TEST(CommandWaitsAcrossSleep, IdleCountsFromTheResume) {
         {"hours asleep, tick first", 120, 3 * 3600, false},
         {"almost away before, notice first", 299, 600, true},
         {"almost away before, tick first", 299, 600, false},
+        {"seconds asleep, notice first", 290, 5, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,22 +125,70 @@ TEST(CommandWaitsReplaced, ANewGoalReplacesTheLastLines) {
         bool idleWaits, programWaits, countdown;
         const char* status; // nullptr: the weekly status line, whatever it shows
     } cases[] = {
-        {"idle, then countdown", {"/idle", "5"}, {"/countdown", "0:2:0"}, false, false, false,
-         true, nullptr},
-        {"program, then idle", {"/after", "render.exe"}, {"/idle", "5"}, false, true, false,
-         false, "等待无键盘鼠标输入满5分钟"},
-        {"idle, then program", {"/idle", "5"}, {"/after", "render.exe"}, false, false, true,
-         false, "等待程序结束：render.exe"},
-        {"countdown, then idle", {"/countdown", "1:0:0"}, {"/idle", "5"}, false, true, false,
-         false, "等待无键盘鼠标输入满5分钟"},
-        {"countdown, then at", {"/countdown", "1:0:0"}, {"/at", "22:00"}, false, false, false,
-         false, nullptr},
+        {"idle, then countdown",
+         {"/idle", "5"},
+         {"/countdown", "0:2:0"},
+         false,
+         false,
+         false,
+         true,
+         nullptr},
+        {"program, then idle",
+         {"/after", "render.exe"},
+         {"/idle", "5"},
+         false,
+         true,
+         false,
+         false,
+         "等待无键盘鼠标输入满5分钟"},
+        {"idle, then program",
+         {"/idle", "5"},
+         {"/after", "render.exe"},
+         false,
+         false,
+         true,
+         false,
+         "等待程序结束：render.exe"},
+        {"countdown, then idle",
+         {"/countdown", "1:0:0"},
+         {"/idle", "5"},
+         false,
+         true,
+         false,
+         false,
+         "等待无键盘鼠标输入满5分钟"},
+        {"countdown, then at",
+         {"/countdown", "1:0:0"},
+         {"/at", "22:00"},
+         false,
+         false,
+         false,
+         false,
+         nullptr},
         {"idle, then at", {"/idle", "5"}, {"/at", "22:00"}, false, false, false, false, nullptr},
-        {"idle, then hide", {"/idle", "5"}, {"/hide"}, false, true, false, false,
+        {"idle, then hide",
+         {"/idle", "5"},
+         {"/hide"},
+         false,
+         true,
+         false,
+         false,
          "等待无键盘鼠标输入满5分钟"},
-        {"idle, then an action", {"/idle", "5"}, {"/action", "2"}, false, true, false, false,
+        {"idle, then an action",
+         {"/idle", "5"},
+         {"/action", "2"},
+         false,
+         true,
+         false,
+         false,
          "等待无键盘鼠标输入满5分钟"},
-        {"hand countdown, then idle", {"/idle", "5"}, {"/idle", "7"}, true, true, false, true,
+        {"hand countdown, then idle",
+         {"/idle", "5"},
+         {"/idle", "7"},
+         true,
+         true,
+         false,
+         true,
          "等待无键盘鼠标输入满7分钟"},
     };
     for (const auto& c : cases) {
@@ -157,8 +204,10 @@ TEST(CommandWaitsReplaced, ANewGoalReplacesTheLastLines) {
             s.click("确定按钮");
         }
         std::vector<Text> first, second;
-        for (const char* a : c.first) first.push_back(gbk(a));
-        for (const char* a : c.second) second.push_back(gbk(a));
+        for (const char* a : c.first)
+            first.push_back(gbk(a));
+        for (const char* a : c.second)
+            second.push_back(gbk(a));
         ASSERT_TRUE(s.handOver(first));
         s.advance(2);
         ASSERT_TRUE(s.handOver(second));
@@ -186,9 +235,8 @@ TEST(CommandWaitsAndTheWeeklySchedule, AFiredWaitLeavesTheWeeklyScheduleArmed) {
         SCOPED_TRACE(program ? "/after" : "/idle");
         sim::Scenario s;
         s.clock().setLocalTime(2026, 12, 7, 10, 0, 0); // a Monday
-        s.files().writeHostFile(kIni, iniLines({"[关机列表]", "星期一=Y", "[关机时间]",
-                                                "小时=12", "分钟=0", "秒=0", "[自动关机]",
-                                                "开启=Y"}));
+        s.files().writeHostFile(kIni, iniLines({"[关机列表]", "星期一=Y", "[关机时间]", "小时=12",
+                                                "分钟=0", "秒=0", "[自动关机]", "开启=Y"}));
         ASSERT_TRUE(s.start());
         ASSERT_EQ(s.caption("应用"), gbk("关闭自动关机"));
         s.os().userInput();
@@ -217,7 +265,7 @@ TEST(WeeklyLateTick, ASaturdayTimeWhoseTickComesOnSundayStillFires) {
     s.files().writeHostFile(kIni, iniLines({"[关机列表]", "星期六=Y", "[关机时间]", "小时=23",
                                             "分钟=59", "秒=50", "[自动关机]", "开启=Y"}));
     ASSERT_TRUE(s.start());
-    s.advance(5);                  // 23:59:45
+    s.advance(5);                   // 23:59:45
     s.windows().stallMs(20 * 1000); // the next tick comes at 00:00:05, Sunday
     EXPECT_EQ(windowsCreated(s, kWarning), 0);
     s.advance(0.5);

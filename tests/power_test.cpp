@@ -50,11 +50,7 @@ TEST(Power, PrivilegeStepsComeInOrderAndAFailureStopsTheAction) {
         std::vector<std::string> requests;
     };
     const Denied denials[] = {
-        {1, {}},
-        {2, {}},
-        {3, {"ExitWindowsEx 4 80000000"}},
-        {4, {}},
-        {5, {}},
+        {1, {}}, {2, {}}, {3, {"ExitWindowsEx 4 80000000"}}, {4, {}}, {5, {}},
     };
     for (const Denied& d : denials) {
         SCOPED_TRACE(d.code);

@@ -45,12 +45,17 @@ TEST(SessionEnd, TheProgramsOwnActionIsNeverHeldUpByItself) {
         bool refusing;  // afterwards an unforced end is refused again
     };
     const Case cases[] = {
-        {"关机方式=1", false, false, true, false}, {"关机方式=2", false, false, true, false},
-        {"关机方式=3", false, false, true, false}, {"关机方式=1", false, true, true, true},
-        {"关机方式=2", true, false, true, true},   {"关机方式=4", false, false, false, true},
-        {"关机方式=5", false, false, false, true}, {"关机方式=5", false, true, false, true},
+        {"关机方式=1", false, false, true, false},
+        {"关机方式=2", false, false, true, false},
+        {"关机方式=3", false, false, true, false},
+        {"关机方式=1", false, true, true, true},
+        {"关机方式=2", true, false, true, true},
+        {"关机方式=4", false, false, false, true},
+        {"关机方式=5", false, false, false, true},
+        {"关机方式=5", false, true, false, true},
         // A log-off goes on past a failed privilege step; a lock never ends the session.
-        {"关机方式=3", true, false, true, false},  {"关机方式=6", false, false, false, true},
+        {"关机方式=3", true, false, true, false},
+        {"关机方式=6", false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.action) + (c.tokenFails ? " token fails" : "") +

@@ -99,14 +99,15 @@ TEST(WarningClosing, EveryActionButLockClosesThePrograms) {
         bool closes;
     };
     const Case cases[] = {
-        {"关机方式=1", true}, {"关机方式=2", true}, {"关机方式=3", true}, {"关机方式=4", true},
+        {"关机方式=1", true}, {"关机方式=2", true},  {"关机方式=3", true}, {"关机方式=4", true},
         {"关机方式=5", true}, {"关机方式=6", false}, {nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line ? c.line : "page");
         sim::Scenario t;
-        t.files().writeHostFile(kIni, c.line ? iniLines({"[提醒时间]", "秒=3", "[关机操作]", c.line})
-                                             : iniLines({"[提醒时间]", "秒=3"}));
+        t.files().writeHostFile(kIni, c.line
+                                          ? iniLines({"[提醒时间]", "秒=3", "[关机操作]", c.line})
+                                          : iniLines({"[提醒时间]", "秒=3"}));
         const auto thunder = t.processes().startProcess("Thunder.exe");
         const auto custom = t.processes().startProcess("render.exe");
         ASSERT_TRUE(t.start());

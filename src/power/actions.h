@@ -46,14 +46,11 @@ struct PowerAction {
 
 inline constexpr PowerAction kPowerActions[] = {
     {Action::PowerOff, Request::ExitWindows, kEwxPoweroff, kEwxShutdown, false, Privilege::Needed,
-     false, true,
-     "\xb9\xd8\xb1\xd5\xbc\xc6\xcb\xe3\xbb\xfa", "poweroff"}, // 关闭计算机
+     false, true, "\xb9\xd8\xb1\xd5\xbc\xc6\xcb\xe3\xbb\xfa", "poweroff"}, // 关闭计算机
     {Action::Restart, Request::ExitWindows, kEwxReboot, kEwxReboot, false, Privilege::Needed, false,
-     true,
-     "\xd6\xd8\xc6\xf4\xbc\xc6\xcb\xe3\xbb\xfa", "restart"}, // 重启计算机
+     true, "\xd6\xd8\xc6\xf4\xbc\xc6\xcb\xe3\xbb\xfa", "restart"}, // 重启计算机
     {Action::LogOff, Request::ExitWindows, kEwxLogoff, kEwxLogoff, false, Privilege::Tried, false,
-     true,
-     "\xd7\xa2\xcf\xfa\xbc\xc6\xcb\xe3\xbb\xfa", "logoff"}, // 注销计算机
+     true, "\xd7\xa2\xcf\xfa\xbc\xc6\xcb\xe3\xbb\xfa", "logoff"}, // 注销计算机
     {Action::Sleep, Request::Suspend, 0, 0, false, Privilege::Needed, true, true,
      "\xca\xb9\xbc\xc6\xcb\xe3\xbb\xfa\xcb\xaf\xc3\xdf", "sleep"}, // 使计算机睡眠
     {Action::Hibernate, Request::Suspend, 0, 0, true, Privilege::Needed, true, true,

@@ -115,7 +115,8 @@ void shutdownTick(Frame& p, ScheduleState& v) {
     }
 
     if (open) p.openWindow(WindowKind::Warning);
-    if (!v.weeklyOn && !v.countdownArmed && !v.waits.ticking()) m.setPeriod(mainwin::shutdownTimer, 0);
+    if (!v.weeklyOn && !v.countdownArmed && !v.waits.ticking())
+        m.setPeriod(mainwin::shutdownTimer, 0);
 }
 
 namespace {
@@ -194,6 +195,7 @@ void startCountdown(Frame& p, ScheduleState& v) {
         return; // ignored without a word
     v.remainingSeconds = v.countdownHours * 3600 + v.countdownMinutes * 60 + v.countdownSeconds;
     v.countdownArmed = true;
+    v.waits.countdown = false; // the user's now, until a command line arms one again
     v.countdownDeadlineMs =
         p.platform().monotonicMs() + static_cast<std::int64_t>(v.remainingSeconds) * 1000;
     m.setPeriod(mainwin::shutdownTimer, 1000);

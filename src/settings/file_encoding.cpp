@@ -159,9 +159,8 @@ Text toText(Platform& platform, std::string_view file, Encoding encoding, bool c
     if (encoding == Encoding::Gbk) return Text(file);
     file.remove_prefix(bomOf(encoding).size());
     const bool utf8 = encoding == Encoding::Utf8 || encoding == Encoding::Utf8WithoutMark;
-    return platform.unicodeToGbk(utf8 ? fromUtf8(file)
-                                     : fromUtf16(file, encoding == Encoding::Utf16Be),
-                                 carry);
+    return platform.unicodeToGbk(
+        utf8 ? fromUtf8(file) : fromUtf16(file, encoding == Encoding::Utf16Be), carry);
 }
 
 std::string fromText(Platform& platform, std::string_view text, Encoding encoding) {

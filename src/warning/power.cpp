@@ -78,7 +78,8 @@ void tellPowerActionFailed(Platform& platform, const PowerAction& action,
     Text text = joinTexts({kCouldNot, action.name, kFullStop});
     if (failure.unsupported) text += action.hibernate ? kHibernationOff : kNoSleepState;
     // A failed call that set no error has no number worth showing.
-    if (failure.error != 0) text += joinTexts({"\r\n", kErrorNumber, std::to_string(failure.error)});
+    if (failure.error != 0)
+        text += joinTexts({"\r\n", kErrorNumber, std::to_string(failure.error)});
     platform.messageBox(text, Text(kInfo));
 }
 

@@ -239,11 +239,11 @@ void commandBadInput(const Env& env) {
 void commandStrayArgument(const Env& env) {
     Program p(env.exe, L"\"C:\\Users\\Public\\notes.txt\"");
     expect(topWindow(p.pid(), kMessageCaption) == nullptr, "a dropped file showed a box");
-    p.expectText(mainwin::标签7, L"无关机事件");
+    p.expectText(mainwin::标签7, L""); // nothing armed, as at a start without arguments
     expectCode(env, L"hello", 0);
     expectCode(env, L"\"\"", 0);
     expect(topWindow(p.pid(), kMessageCaption) == nullptr, "a stray word showed a box");
-    p.expectText(mainwin::标签7, L"无关机事件");
+    p.expectText(mainwin::标签7, L"");
 
     Process s = startProcess(env.exe, moduleDir(), L"/hide now");
     HWND box = nullptr;

@@ -155,23 +155,23 @@ void settingsUtf8WithoutMark(const Env& env) {
         return out;
     };
     const std::wstring folder = dirOf(env.exe);
-    writeFile(folder + L"\\close.ini",
-              utf8Lines({L"[关机列表]", L"星期一=N", L"星期二=Y", L"星期三=N", L"星期四=Y",
-                         L"星期五=N", L"星期六=N", L"星期日=Y", L"; 메모 한국어", L"[关机操作]",
-                         L"关机方式=3", L"[关机时间]", L"小时=7", L"分钟=5", L"秒=9",
-                         L"[提醒时间]", L"秒=25"}));
+    writeFile(
+        folder + L"\\close.ini",
+        utf8Lines({L"[关机列表]", L"星期一=N", L"星期二=Y", L"星期三=N", L"星期四=Y", L"星期五=N",
+                   L"星期六=N", L"星期日=Y", L"; 메모 한국어", L"[关机操作]", L"关机方式=3",
+                   L"[关机时间]", L"小时=7", L"分钟=5", L"秒=9", L"[提醒时间]", L"秒=25"}));
     Program p(env.exe);
     expectWorkedExampleShown(p);
 
     p.click(mainwin::选择框1);
     waitFor([&] { return p.checked(mainwin::选择框1); }, 2000);
     p.click(mainwin::保存);
-    expectFile(folder + L"\\close.ini",
-               utf8Lines({L"[关机列表]", L"星期一=Y", L"星期二=Y", L"星期三=N", L"星期四=Y",
-                          L"星期五=N", L"星期六=N", L"星期日=Y", L"; 메모 한국어", L"[关机操作]",
-                          L"关机方式=3", L"[关机时间]", L"小时=7", L"分钟=5", L"秒=9",
-                          L"[提醒时间]", L"秒=25"}),
-               "close.ini in UTF-8 without a mark after a save");
+    expectFile(
+        folder + L"\\close.ini",
+        utf8Lines({L"[关机列表]", L"星期一=Y", L"星期二=Y", L"星期三=N", L"星期四=Y", L"星期五=N",
+                   L"星期六=N", L"星期日=Y", L"; 메모 한국어", L"[关机操作]", L"关机方式=3",
+                   L"[关机时间]", L"小时=7", L"分钟=5", L"秒=9", L"[提醒时间]", L"秒=25"}),
+        "close.ini in UTF-8 without a mark after a save");
     p.quit();
 }
 

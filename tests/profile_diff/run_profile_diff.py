@@ -287,12 +287,12 @@ ENCODINGS = [("UTF-16 LE", b"\xff\xfe", "utf-16-le"), ("UTF-16 BE", b"\xfe\xff",
 OTHER_CHARACTERS = ["\ud55c", "\u00f6", "\U0001f600", "\u0100", "\u20ac", "\u00e9"]
 
 
-def unicode_case(rng: random.Random):
+def unicode_case(rng: random.Random, encoding=None):
     while True:
         case = random_case(rng)
         if case["kind"] != "no file":
             break
-    name, bom, codec = rng.choice(ENCODINGS)
+    name, bom, codec = encoding or rng.choice(ENCODINGS)
     text = []
     for ch in unesc(case["script"][0][2:]).decode("gbk", errors="replace"):
         text.append(ch)
@@ -301,6 +301,24 @@ def unicode_case(rng: random.Random):
     case["script"][0] = "F\t" + esc(bom + "".join(text).encode(codec))
     case["kind"] += ", " + name
     return case
+
+
+# What Notepad saves a new file as since Windows 10 1903. Windows' (and Wine's) profile functions
+# read it as GBK; we read it as UTF-8, as a file with the UTF-8 mark is read. So Wine is given the
+# same file with the mark, and the mark is taken off what Wine writes back.
+WITHOUT_MARK = ("UTF-8 without a mark", b"", "utf-8")
+UTF8_MARK = b"\xef\xbb\xbf"
+
+
+def utf8_without_mark(data: bytes) -> bool:
+    """Strictly well-formed UTF-8 beyond ASCII, without a mark: how our code tells it."""
+    if any(data.startswith(bom) for _, bom, _ in ENCODINGS) or all(b < 0x80 for b in data):
+        return False
+    try:
+        data.decode("utf-8")
+    except UnicodeDecodeError:
+        return False
+    return True
 
 
 def as_gbk(data: bytes) -> bytes:
@@ -499,6 +517,8 @@ def main():
     ap.add_argument("--cases", type=int, default=400)
     ap.add_argument("--unicode-cases", type=int, default=150,
                     help="further cases on files with a byte-order mark")
+    ap.add_argument("--utf8-cases", type=int, default=50,
+                    help="further cases on UTF-8 files without a byte-order mark")
     ap.add_argument("--work", default=None, help="work directory (default: a new temporary one)")
     args = ap.parse_args()
 
@@ -514,15 +534,24 @@ def main():
     # A generator of their own, so that the cases above stay those of earlier runs of a seed.
     unicode_rng = random.Random(args.seed + 1000003)
     cases += [unicode_case(unicode_rng) for _ in range(args.unicode_cases)]
+    utf8_rng = random.Random(args.seed + 2000003)
+    cases += [unicode_case(utf8_rng, WITHOUT_MARK) for _ in range(args.utf8_cases)]
     # "[" and a character with "]" as its trail byte: no section header under code page 936, so
     # k stays in s; under a single-byte code page it would open a section of its own.
     cases.insert(0, {"script": ["F\t[s]\\r\\n[\\x81]\\r\\nk=gbk\\r\\n", "R\ts\tk\td"],
                      "kind": "code page check", "features": []})
     script = [line for c in cases for line in c["script"]]
+    # Wine reads a file UTF-8 only by its mark: its side gets the mark.
+    marked = [c["script"][0].startswith("F\t") and utf8_without_mark(unesc(c["script"][0][2:]))
+              for c in cases]
+    windows_script = []
+    for c, m in zip(cases, marked):
+        first = "F\t" + esc(UTF8_MARK + unesc(c["script"][0][2:])) if m else c["script"][0]
+        windows_script += [first] + c["script"][1:]
 
     ours = split_cases(run(wine + [os.path.abspath(args.ours)], work + "/ours", script, env))
     windows = split_cases(run(wine + [os.path.abspath(args.windows)], work + "/windows",
-                              script, env))
+                              windows_script, env))
     if windows[0] != ["R\tgbk"]:
         sys.exit("Wine is not using code page 936 (LANG=zh_CN.UTF-8 needs the zh_CN.UTF-8 "
                  "locale): got %r" % windows[0])
@@ -555,6 +584,8 @@ def main():
                 continue
             writes += 1
             fa, fb = a.split("\t"), b.split("\t")
+            if marked[n] and fb[2] != "-" and unesc(fb[2]).startswith(UTF8_MARK):
+                fb[2] = esc(unesc(fb[2])[len(UTF8_MARK):])
             if fa[1] != fb[1]:
                 problems.append("case %d step %d: write results differ (%s / %s)"
                                 % (n, step, fa[1], fb[1]))
@@ -563,7 +594,8 @@ def main():
             if fa[2] == fb[2]:
                 counts[1] += 1
             else:
-                rewritten.append((n, step, unesc(fa[2]), unesc(fb[2])))
+                mark = UTF8_MARK if marked[n] else b""
+                rewritten.append((n, step, mark + unesc(fa[2]), mark + unesc(fb[2])))
 
     # Files that differ must say the same once Wine has stored both its own way, and each
     # difference is put down to the formatting that one side kept.
