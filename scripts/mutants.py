@@ -298,8 +298,19 @@ MUTANTS = [
     ("a hand-over without /hide's effect", "src/app/program.cpp",
      [("    if (plan.hide) closeRequest(WindowKind::Main);", "    (void)plan.hide;")]),
     ("a bad hand-over carried out", "src/app/program.cpp",
-     [("if (!plan || plan->help || command::checkNow(platform_, *plan)) return false;",
-       "if (!plan || plan->help) return false;")]),
+     [("if (!plan || plan->help || command::checkNow(platform_, *plan)) return command::HandOver::Bad;",
+       "if (!plan || plan->help) return command::HandOver::Bad;")]),
+    ("a hand-over carried out inside the handler or box it came in", "src/app/program.cpp",
+     [("    pending_.push_back(*plan);\n    return command::HandOver::Taken;",
+       "    carryOut(*plan);\n    return command::HandOver::Taken;")]),
+    ("a copy without MainWindow refusing /cancel too", "src/app/program.cpp",
+     [("    if (!model_.alive(WindowKind::Main) && command::needsMainWindow(*plan))",
+       "    if (!model_.alive(WindowKind::Main))")]),
+    ("a copy without MainWindow taking a countdown it cannot arm", "src/command/command_line.cpp",
+     [("    return plan.action || (plan.goal != Goal::None && plan.goal != Goal::Cancel);",
+       "    return plan.action.has_value();")]),
+    ("/cancel without MainWindow leaving the warning counting", "src/command/apply.cpp",
+     [("        if (plan.goal == Goal::Cancel) giveUpWarning(p);", "        (void)plan;")]),
 ]
 
 

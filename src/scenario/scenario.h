@@ -58,6 +58,7 @@ class Scenario {
     // A later start's command line handed to this copy, as the hand-over delivers it; what the
     // copy answered.
     bool handOver(const std::vector<Text>& args);
+    command::HandOver handOverAnswer(const std::vector<Text>& args);
     void advance(double seconds);
 
     // Seeing.

@@ -45,6 +45,10 @@ std::optional<ui::ArrowKey> arrowKeyOf(WPARAM key) {
     }
 }
 
+bool isMultiline(HWND edit) {
+    return ctl::styleHas(edit, ES_MULTILINE);
+}
+
 ui::Placement placementShown(HWND hwnd) {
     if (IsIconic(hwnd)) return ui::Placement::Minimised;
     return IsZoomed(hwnd) ? ui::Placement::Maximised : ui::Placement::Normal;
@@ -127,17 +131,6 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
     case kMsgDestroy:
         program.input({ui::Input::Destroyed, kind});
         return 0;
-    case WM_COPYDATA:
-        // A later start's command line; answered TRUE once carried out.
-        if (const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lp);
-            kind == ui::WindowKind::Main && data && data->dwData == kCopyDataCommandLine) {
-            const std::string line(static_cast<const char*>(data->lpData), data->cbData);
-            return program.input({ui::Input::CommandLine, kind, -1,
-                                  reinterpret_cast<std::intptr_t>(&line)})
-                       ? TRUE
-                       : FALSE;
-        }
-        break;
     case kMsgAnotherStart:
         if (kind == ui::WindowKind::Main) program.input({ui::Input::AnotherStart, kind});
         return 0;
@@ -185,6 +178,12 @@ LRESULT Win32Frontend::onCommand(ui::WindowKind kind, HWND, WPARAM wp, LPARAM lp
         break;
     case ui::Kind::Edit:
         if (HIWORD(wp) == EN_CHANGE) model.userEdited(ref, narrow(ctl::text(from)));
+        // A box of one line scrolled to keep the caret in view stays scrolled: "19" in a
+        // 20-pixel box would show "9". Left, it shows its text from the first character.
+        if (HIWORD(wp) == EN_KILLFOCUS && !isMultiline(from)) {
+            SendMessageW(from, EM_SETSEL, 0, 0);
+            SendMessageW(from, EM_SCROLLCARET, 0, 0);
+        }
         break;
     default:
         break;
@@ -361,14 +360,6 @@ void Win32Frontend::tabFrom(ui::WindowKind kind, bool forward) {
         return;
     }
 }
-
-namespace {
-
-bool isMultiline(HWND edit) {
-    return ctl::styleHas(edit, ES_MULTILINE);
-}
-
-} // namespace
 
 LRESULT Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void* data) {
     auto* self = static_cast<Win32Frontend*>(data);
