@@ -21,7 +21,13 @@ HandOverSecurity handOverSecurity(DWORD integrityRid, const std::wstring& userSi
 }
 
 std::wstring handOverPipeName(const std::wstring& userSid, DWORD session) {
-    return L"\\\\.\\pipe\\Kestrune.HandOver." + userSid + L"." + std::to_wstring(session);
+    // Digits by hand: std::to_wstring would link the C runtime's wide printf.
+    std::wstring digits;
+    do {
+        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + session % 10));
+        session /= 10;
+    } while (session != 0);
+    return L"\\\\.\\pipe\\Kestrune.HandOver." + userSid + L"." + digits;
 }
 
 bool readProcessIdentity(ProcessIdentity& out) {
