@@ -311,6 +311,8 @@ MUTANTS = [
        "    return plan.action.has_value();")]),
     ("/cancel without MainWindow leaving the warning counting", "src/command/apply.cpp",
      [("        if (plan.goal == Goal::Cancel) giveUpWarning(p);", "        (void)plan;")]),
+    ("a usage line wider than the box", "src/command/command_line.cpp",
+     [('sleep\\xa1\\xa2\\r\\n  hibernate', 'sleep\\xa1\\xa2hibernate')]),
 ]
 
 
