@@ -1,6 +1,10 @@
 // A later start's command line handed to the running copy, only by the same user at medium
 // integrity or above: the line travels through a pipe that admits only the user, writable from
 // medium integrity up; a message that carries no data tells the running copy to read it.
+// WM_COPYDATA let through the message filter (as an elevated copy would need for a normal
+// start) lets any low-integrity process through with it; the filter cannot tell senders apart,
+// a pipe's security can. The pipe is read on the nudge, on the program's one thread, without
+// waiting: no second thread touches the program's state.
 #pragma once
 
 #include <windows.h>
