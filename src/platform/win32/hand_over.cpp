@@ -143,7 +143,9 @@ std::optional<int> handOverCommandLine(const Text& line, DWORD waitMs) {
         const ULONGLONG now = GetTickCount64();
         const DWORD left = now < end ? static_cast<DWORD>(end - now) : 0;
         HWND copy = FindWindowW(kOwnerClass, nullptr);
-        HANDLE pipe = copy ? CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+        // Reading the attributes as well: the server's process is one of them.
+        HANDLE pipe = copy ? CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0,
+                                         nullptr, OPEN_EXISTING,
                                          SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr)
                            : INVALID_HANDLE_VALUE;
         if (pipe != INVALID_HANDLE_VALUE) {
