@@ -178,12 +178,6 @@ LRESULT Win32Frontend::onCommand(ui::WindowKind kind, HWND, WPARAM wp, LPARAM lp
         break;
     case ui::Kind::Edit:
         if (HIWORD(wp) == EN_CHANGE) model.userEdited(ref, narrow(ctl::text(from)));
-        // A box of one line scrolled to keep the caret in view stays scrolled: "19" in a
-        // 20-pixel box would show "9". Left, it shows its text from the first character.
-        if (HIWORD(wp) == EN_KILLFOCUS && !isMultiline(from)) {
-            SendMessageW(from, EM_SETSEL, 0, 0);
-            SendMessageW(from, EM_SCROLLCARET, 0, 0);
-        }
         break;
     default:
         break;
@@ -379,6 +373,31 @@ LRESULT Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void*
         // a box on a tab page destroys the tab control and every page with it. Esc is the
         // window's key (preTranslate), never the box's.
         if (wp == VK_ESCAPE && isMultiline(hwnd)) return 0;
+        break;
+    case WM_KILLFOCUS:
+        // A box of one line scrolled to keep the caret in view stays scrolled: "19" in a
+        // 20-pixel box would show "9". Left, it shows its text from the first character; the
+        // caret and selection come back with the focus.
+        if (!isMultiline(hwnd)) {
+            const LRESULT r = callOriginal(hwnd, msg, wp, lp);
+            DWORD start = 0, end = 0;
+            SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                         reinterpret_cast<LPARAM>(&end));
+            subclassKept(hwnd) = static_cast<LONG_PTR>(start + 1ull) << 32 | end;
+            SendMessageW(hwnd, EM_SETSEL, 0, 0);
+            SendMessageW(hwnd, EM_SCROLLCARET, 0, 0);
+            return r;
+        }
+        break;
+    case WM_SETFOCUS:
+        if (const LONG_PTR kept = subclassKept(hwnd); kept != 0 && !isMultiline(hwnd)) {
+            subclassKept(hwnd) = 0;
+            SendMessageW(hwnd, EM_SETSEL, static_cast<WPARAM>((kept >> 32) - 1),
+                         static_cast<LPARAM>(kept & 0xFFFF'FFFF));
+            const LRESULT r = callOriginal(hwnd, msg, wp, lp);
+            SendMessageW(hwnd, EM_SCROLLCARET, 0, 0);
+            return r;
+        }
         break;
     case WM_GETDLGCODE:
         // A box of several lines asks for every key; Tab and Esc are left to the window's keys,
