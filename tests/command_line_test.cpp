@@ -1,6 +1,7 @@
 // The command line read into a plan, or into the error that names the option at fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "command/command_line.h"
@@ -155,6 +156,22 @@ TEST(CommandLine, TheMessageNamesTheOptionAndShowsTheUsage) {
     EXPECT_NE(errorMessage({Fault::NotRunning, "/after", "render.exe"})
                   .find(gbk("/after 程序未在运行：render.exe")),
               std::string::npos);
+}
+
+// A message box breaks a line only at a blank, and under Wine one wider than the box is cut at
+// its right edge: no line of the usage is wider than the widest shown whole (the /idle one).
+TEST(CommandLine, EveryUsageLineFitsTheBox) {
+    const Text usage = usageText();
+    constexpr std::size_t kWidest = 41; // GBK bytes: a Chinese character is two columns wide
+    std::size_t widest = 0;
+    for (std::size_t at = 0; at < usage.size();) {
+        std::size_t end = usage.find("\r\n", at);
+        if (end == std::string::npos) end = usage.size();
+        EXPECT_LE(end - at, kWidest) << usage.substr(at, end - at);
+        widest = std::max(widest, end - at);
+        at = end + 2;
+    }
+    EXPECT_EQ(widest, kWidest);
 }
 
 TEST(CommandLine, AWindowsCommandLineSplitsAsTheRuntimeSplitsIt) {

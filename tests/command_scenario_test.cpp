@@ -238,5 +238,123 @@ TEST_F(CommandScenario, ABadHandOverChangesNothing) {
         EXPECT_EQ(s.os().calls[i].rfind("ReplaceFile", 0), std::string::npos) << s.os().calls[i];
 }
 
+
+// The copy in each state a later start may find it in: what each hand-over is answered, and
+// what it does there. Without MainWindow only what needs none of its page is taken.
+namespace states {
+
+enum class State { Main, OnlyWarning, OnlyAlarm };
+
+// Opens what the state has; the warning counts a long lead time.
+void enter(sim::Scenario& s, State state) {
+    s.files().writeHostFile(kIni, gbk("[提醒时间]\r\n秒=600\r\n"));
+    ASSERT_TRUE(s.start());
+    if (state == State::OnlyAlarm) {
+        s.selectPage("选择夹1", 3);
+        s.paste("编辑框7", "10");
+        s.paste("编辑框6", "0");
+        s.paste("编辑框5", "5");
+        s.click("按钮_定时保存");
+        s.advance(6);
+        ASSERT_TRUE(s.alive(kAlarm));
+    } else {
+        s.click("单选框_倒计时");
+        s.type("秒", "5");
+        s.click("确定按钮");
+        s.advance(2);
+        ASSERT_TRUE(s.alive(kWarning));
+    }
+    if (state != State::Main) {
+        s.click("按钮1"); // 退出
+        ASSERT_FALSE(s.alive(kMain));
+    }
+}
+
+} // namespace states
+
+TEST(HandOverStates, EachStateTakesWhatItCanAndRefusesTheRest) {
+    using states::State;
+    using enum command::HandOver;
+    const struct {
+        State state;
+        std::initializer_list<const char*> line;
+        command::HandOver answer;
+        bool warningLeft; // the warning still open after the hand-over
+    } cases[] = {
+        {State::Main, {"/cancel"}, Taken, false},
+        {State::Main, {"/countdown", "1:0:0"}, Taken, true},
+        {State::OnlyWarning, {"/cancel"}, Taken, false},
+        {State::OnlyWarning, {"/cancel", "/hide"}, Taken, false},
+        {State::OnlyWarning, {"/hide"}, Taken, true},
+        {State::OnlyWarning, {"/countdown", "1:0:0"}, NeedsMainWindow, true},
+        {State::OnlyWarning, {"/at", "9:0"}, NeedsMainWindow, true},
+        {State::OnlyWarning, {"/idle", "5"}, NeedsMainWindow, true},
+        {State::OnlyWarning, {"/action", "restart"}, NeedsMainWindow, true},
+        {State::OnlyWarning, {"/countdown", "99:0"}, Bad, true},
+        {State::OnlyAlarm, {"/cancel"}, Taken, false},
+        {State::OnlyAlarm, {"/at", "9:0"}, NeedsMainWindow, false},
+    };
+    for (const auto& c : cases) {
+        std::string what;
+        for (const char* a : c.line) what += std::string(a) + " ";
+        SCOPED_TRACE(what + "in state " + std::to_string(static_cast<int>(c.state)));
+        sim::Scenario s;
+        s.clock().setLocalTime(2026, 12, 7, 10, 0, 0);
+        states::enter(s, c.state);
+        const std::string before = s.files().readHostFile(kIni).value_or("");
+        EXPECT_EQ(s.handOverAnswer(args(c.line)), c.answer);
+        EXPECT_EQ(s.alive(kWarning), c.warningLeft);
+        if (c.state == State::OnlyAlarm) {
+            EXPECT_TRUE(s.alive(kAlarm));
+        }
+        if (c.answer != Taken) {
+            EXPECT_EQ(s.files().readHostFile(kIni).value_or(""), before);
+        }
+        // A warning given up never acts; one left counts on to its action.
+        s.advance(700);
+        EXPECT_EQ(powerRequests(s.os()).empty(), !c.warningLeft);
+    }
+}
+
+// A hand-over that comes while a message box is open (its loop dispatches the nudge) is
+// answered at once, but carried out only once the handler that showed the box has returned:
+// never inside it, and never undone by what that handler still does after the box.
+TEST_F(CommandScenario, AHandOverInsideABoxWaitsForTheHandlerThatShowedIt) {
+    ASSERT_TRUE(s.start());
+    s.files().lockedFiles.insert(kIni);
+    std::optional<command::HandOver> answered;
+    bool waitingInsideTheBox = false;
+    s.windows().onMessageBox = [&](sim::SimWindows&) {
+        if (answered) return;
+        s.files().lockedFiles.clear();
+        answered = s.handOverAnswer(args({"/cancel"}));
+        waitingInsideTheBox = s.program().hasPending();
+    };
+    // Its first write fails and tells so; it then switches the schedule on, remembered.
+    EXPECT_TRUE(s.handOver(args({"/action", "restart", "/at", "21:30"})));
+    EXPECT_EQ(answered, command::HandOver::Taken);
+    EXPECT_TRUE(waitingInsideTheBox);
+    ASSERT_GE(s.windows().messageBoxes.size(), 1u);
+    EXPECT_FALSE(s.schedule().weeklyOn);
+    EXPECT_TRUE(has("开启=N"));
+    EXPECT_EQ(s.caption("标签7"), gbk("无关机事件"));
+}
+
+// The start is answered before anything is carried out: a save that fails during the plan
+// shows its box after the answer.
+TEST_F(CommandScenario, TheAnswerComesBeforeThePlanIsCarriedOut) {
+    ASSERT_TRUE(s.start());
+    s.files().lockedFiles.insert(kIni);
+    std::string line = "\"D:\\Tools\\Clock\\kestrune.exe\" /action restart";
+    int answer = -1;
+    s.program().input({ui::Input::CommandLine, kMain, -1, reinterpret_cast<std::intptr_t>(&line),
+                       reinterpret_cast<std::intptr_t>(&answer)});
+    EXPECT_EQ(answer, static_cast<int>(command::HandOver::Taken));
+    EXPECT_TRUE(s.windows().messageBoxes.empty());
+    EXPECT_FALSE(s.checked("单选框2"));
+    s.advance(0);
+    EXPECT_EQ(s.windows().messageBoxes.size(), 1u);
+    EXPECT_TRUE(s.checked("单选框2"));
+}
 } // namespace
 } // namespace kestrune::test

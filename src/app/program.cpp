@@ -184,12 +184,22 @@ void Program::labelFeedback(CtlRef label, std::intptr_t a, std::intptr_t b) {
     if (model_.alive(label.window)) dispatch(ui::InputEvent::on(ui::Input::Feedback, label, a, b));
 }
 
-bool Program::commandLine(const std::vector<Text>& args) {
+command::HandOver Program::commandLine(const std::vector<Text>& args) {
     const command::Parsed parsed = command::parse(args);
     const auto* plan = std::get_if<command::Plan>(&parsed);
-    if (!plan || plan->help || command::checkNow(platform_, *plan)) return false;
-    carryOut(*plan);
-    return true;
+    if (!plan || plan->help || command::checkNow(platform_, *plan)) return command::HandOver::Bad;
+    if (!model_.alive(WindowKind::Main) && command::needsMainWindow(*plan))
+        return command::HandOver::NeedsMainWindow;
+    pending_.push_back(*plan);
+    return command::HandOver::Taken;
+}
+
+void Program::runPending() {
+    while (!pending_.empty() && !quitRequested()) {
+        const command::Plan plan = pending_.front();
+        pending_.erase(pending_.begin());
+        carryOut(plan);
+    }
 }
 
 void Program::carryOut(const command::Plan& plan) {
@@ -251,11 +261,14 @@ bool Program::input(const ui::InputEvent& e) {
     case Input::Resume:
         run(command::resumed);
         break;
-    case Input::CommandLine:
+    case Input::CommandLine: {
         // The running copy splits the line as the start that sent it did.
-        answer = commandLine(
+        const command::HandOver handOver = commandLine(
             command::splitCommandLine(*reinterpret_cast<const std::string*>(e.argument)));
+        if (e.second) *reinterpret_cast<int*>(e.second) = static_cast<int>(handOver);
+        answer = handOver == command::HandOver::Taken;
         break;
+    }
     }
     return answer;
 }

@@ -45,9 +45,14 @@ class Program : public Frame {
     void hotkeyMessage(std::intptr_t id);
     void anotherStart(); // the program was started again while this copy runs
     void labelFeedback(CtlRef label, std::intptr_t a, std::intptr_t b);
-    // A later start's arguments, carried out as that start's user would by hand; false when
-    // they are bad (that start has told its user) and nothing was done.
-    bool commandLine(const std::vector<Text>& args);
+    // A later start's arguments, checked and queued, to be carried out as that start's user
+    // would by hand once the handler under way has returned (runPending); refused, nothing is
+    // queued and that start tells its user.
+    command::HandOver commandLine(const std::vector<Text>& args);
+    // Carries out the queued plans, oldest first. The event loop calls it after each message
+    // it has dispatched, never from inside a handler or a message box's loop.
+    void runPending();
+    bool hasPending() const { return !pending_.empty(); }
 
     void cleanUp() override;
 
@@ -71,6 +76,7 @@ class Program : public Frame {
   private:
     void carryOut(const command::Plan& plan);
     std::optional<command::Plan> startPlan_;
+    std::vector<command::Plan> pending_;
     void dispatch(const ui::InputEvent& event); // to the handlers bound to the event's control
 
     ScheduleState schedule_;

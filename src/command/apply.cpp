@@ -116,11 +116,16 @@ void wait(Frame& p, ScheduleState& v, const Plan& plan) {
     showWait(p, v);
 }
 
-void cancel(Frame& p, ScheduleState& v) {
-    ui::Model& m = p.model();
-    // A warning still counting is given up; one that has acted is left to close on its own.
+// A warning still counting is given up; one that has acted is left to close on its own.
+void giveUpWarning(Frame& p) {
+    const ui::Model& m = p.model();
     if (m.alive(WindowKind::Warning) && m.period(warnwin::countTimer) != 0)
         click(p, warnwin::giveUpButton);
+}
+
+void cancel(Frame& p, ScheduleState& v) {
+    ui::Model& m = p.model();
+    giveUpWarning(p);
     v.countdownArmed = false;
     v.waits = {};
     if (v.weeklyOn) {
@@ -134,7 +139,12 @@ void cancel(Frame& p, ScheduleState& v) {
 } // namespace
 
 void applyPlan(Frame& p, ScheduleState& v, const Plan& plan) {
-    if (!p.model().alive(WindowKind::Main)) return;
+    if (!p.model().alive(WindowKind::Main)) {
+        // Without MainWindow only the warning is left to give up; what needs its page was
+        // refused at the hand-over.
+        if (plan.goal == Goal::Cancel) giveUpWarning(p);
+        return;
+    }
     if (plan.action) setAction(p, *plan.action);
     if (plan.goal != Goal::None && plan.goal != Goal::Cancel) giveUpLineWaits(p, v);
     switch (plan.goal) {

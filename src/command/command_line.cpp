@@ -284,10 +284,10 @@ constexpr UsageEntry kUsage[] = {
     {"/countdown H:M:S", "\xb5\xb9\xbc\xc6\xca\xb1\xa3\xac\xca\xb1 0-71\xa3\xac\xb7\xd6\xa1\xa2\xc3\xeb 0-59"},
     // 每周定时，时 0-23，并开启自动关机
     {"/at H:M:S", "\xc3\xbf\xd6\xdc\xb6\xa8\xca\xb1\xa3\xac\xca\xb1 0-23\xa3\xac\xb2\xa2\xbf\xaa\xc6\xf4\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa"},
-    // 与 /at 同用：勾选星期，1 星期一 … 7 星期日
-    {"/days 12345", "\xd3\xeb /at \xcd\xac\xd3\xc3\xa3\xba\xb9\xb4\xd1\xa1\xd0\xc7\xc6\xda\xa3\xac" "1 \xd0\xc7\xc6\xda\xd2\xbb \xa1\xad 7 \xd0\xc7\xc6\xda\xc8\xd5"},
-    // poweroff、restart、logoff、sleep、hibernate、lock 或 1-6
-    {"/action NAME", "poweroff\xa1\xa2restart\xa1\xa2logoff\xa1\xa2sleep\xa1\xa2hibernate\xa1\xa2lock \xbb\xf2 1-6"},
+    // 与 /at 同用，1 星期一 … 7 星期日
+    {"/days 12345", "\xd3\xeb /at \xcd\xac\xd3\xc3\xa3\xac" "1 \xd0\xc7\xc6\xda\xd2\xbb \xa1\xad 7 \xd0\xc7\xc6\xda\xc8\xd5"},
+    // poweroff、restart、logoff、sleep、 / hibernate、lock 或 1-6: two lines, each shown whole
+    {"/action NAME", "poweroff\xa1\xa2restart\xa1\xa2logoff\xa1\xa2sleep\xa1\xa2\r\n  hibernate\xa1\xa2lock \xbb\xf2 1-6"},
     // 该程序结束时关机
     {"/after NAME.exe", "\xb8\xc3\xb3\xcc\xd0\xf2\xbd\xe1\xca\xf8\xca\xb1\xb9\xd8\xbb\xfa"},
     // 无键盘鼠标输入满 M 分钟（1-1440）时关机
@@ -328,6 +328,22 @@ bool holdsOption(const std::vector<Text>& args) {
     for (const Text& a : args)
         if (optionForm(a)) return true;
     return false;
+}
+
+bool needsMainWindow(const Plan& plan) {
+    // The weekly time, the countdown and the waits live on MainWindow's page and its timer; an
+    // action is chosen there. Giving up the warning and hiding need none of it.
+    return plan.action || (plan.goal != Goal::None && plan.goal != Goal::Cancel);
+}
+
+Text refusalMessage(HandOver answer) {
+    if (answer == HandOver::NeedsMainWindow)
+        // 命令行未执行：主窗口已退出，只能使用 /cancel 和 /hide。
+        return Text("\xc3\xfc\xc1\xee\xd0\xd0\xce\xb4\xd6\xb4\xd0\xd0\xa3\xba\xd6\xf7\xb4\xb0\xbf\xda\xd2\xd1"
+                    "\xcd\xcb\xb3\xf6\xa3\xac\xd6\xbb\xc4\xdc\xca\xb9\xd3\xc3 /cancel \xba\xcd /hide\xa1\xa3");
+    // 命令行未执行：正在运行的程序不接受它。
+    return Text("\xc3\xfc\xc1\xee\xd0\xd0\xce\xb4\xd6\xb4\xd0\xd0\xa3\xba\xd5\xfd\xd4\xda\xd4\xcb\xd0\xd0\xb5\xc4"
+                "\xb3\xcc\xd0\xf2\xb2\xbb\xbd\xd3\xca\xdc\xcb\xfc\xa1\xa3");
 }
 
 Start decide(const Parsed& parsed, bool hasOption, bool anotherRuns) {

@@ -86,6 +86,14 @@ enum class Start : std::uint8_t {
 };
 Start decide(const Parsed& parsed, bool hasOption, bool anotherRuns);
 
+// What the running copy answers a start that hands it a plan. Taken: queued, carried out once
+// the handler under way has returned. Without MainWindow only what needs no page of it is
+// taken (/cancel, /hide); the rest is refused with NeedsMainWindow.
+enum class HandOver : std::uint8_t { Bad = 0, Taken = 1, NeedsMainWindow = 2 };
+bool needsMainWindow(const Plan& plan);
+// The box of a start whose plan the running copy refused.
+Text refusalMessage(HandOver answer);
+
 inline constexpr int kExitBadInput = 2;
 inline constexpr int kExitNoAnswer = 3;
 inline constexpr int kHandOverWaitMs = 5000;

@@ -10,6 +10,7 @@ namespace kestrune::sim {
 
 Scenario::Scenario() : program_(std::make_unique<Program>(os_, windows_)) {
     windows_.attach(&program_->model(), program_.get());
+    windows_.afterDispatch = [this] { program_->runPending(); };
     os_.showBoxesOn(&windows_);
     // The program's own top-level windows are found by their captions like any other.
     os_.processes.ownWindowTitled = [this](const Text& title) {
@@ -38,6 +39,9 @@ ui::CtlRef Scenario::ctl(std::string_view name, ui::WindowKind w) {
 }
 
 void Scenario::settle() {
+    windows_.pump();
+    // The user's own input and a hand-over were dispatched as messages too.
+    windows_.dispatched();
     windows_.pump();
     if (windows_.quitCalled && !exited_) {
         exited_ = true;
@@ -139,14 +143,20 @@ void Scenario::resume() {
 }
 
 bool Scenario::handOver(const std::vector<Text>& args) {
+    return handOverAnswer(args) == command::HandOver::Taken;
+}
+
+command::HandOver Scenario::handOverAnswer(const std::vector<Text>& args) {
     // The line as Windows passes it: the program's name first, each argument quoted.
     std::string line = "\"D:\\Tools\\Clock\\kestrune.exe\"";
     for (const Text& a : args)
         line += " \"" + a + "\"";
-    const bool ok = program_->input(
-        {ui::Input::CommandLine, ui::WindowKind::Main, -1, reinterpret_cast<std::intptr_t>(&line)});
+    int answer = -1;
+    program_->input({ui::Input::CommandLine, ui::WindowKind::Main, -1,
+                     reinterpret_cast<std::intptr_t>(&line),
+                     reinterpret_cast<std::intptr_t>(&answer)});
     settle();
-    return ok;
+    return static_cast<command::HandOver>(answer);
 }
 
 void Scenario::advance(double seconds) {

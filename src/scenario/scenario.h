@@ -58,6 +58,7 @@ class Scenario {
     // A later start's command line handed to this copy, as the hand-over delivers it; what the
     // copy answered.
     bool handOver(const std::vector<Text>& args);
+    command::HandOver handOverAnswer(const std::vector<Text>& args);
     void advance(double seconds);
     // The computer sleeps this long: both clocks run on and nothing is delivered; then, unless
     // told otherwise, Windows tells the program it is awake before the overdue ticks come.

@@ -23,7 +23,9 @@ enum class Input : std::uint8_t {
     Destroyed,    // a destroy asked for earlier is delivered
     AnotherStart, // the program was started again while this copy runs
     Feedback,     // control: a label's private message; argument and second
-    CommandLine,  // a later start's command line; argument: its GBK text, a const std::string*
+    // A later start's command line; argument: its GBK text, a const std::string*; second:
+    // where the answer goes, an int* for a command::HandOver's value, or 0.
+    CommandLine,
     Resume,       // the computer is awake again after a sleep or hibernation
 };
 

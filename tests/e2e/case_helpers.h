@@ -331,7 +331,11 @@ void commandAfter(const Env& env);
 void commandLock(const Env& env);
 void commandIdle(const Env& env);
 void commandHelp(const Env& env);
-void commandNoAnswer(const Env& env);
+void commandRefusedWithoutMainWindow(const Env& env);
+void commandCancelWithoutMainWindow(const Env& env);
+void commandHandOverSaveFails(const Env& env);
+void commandFailureBoxOutlivesTheWindows(const Env& env);
+void commandTwoDigitBoxes(const Env& env);
 void commandBadInput(const Env& env);
 void commandStrayArgument(const Env& env);
 

@@ -144,18 +144,68 @@ void commandLock(const Env& env) {
     p.quit();
 }
 
-// A copy that runs without MainWindow ("退出" while its warning counts) has nothing to take a
-// command line: the start waits the five seconds, ends with 3, and the warning counts on.
-void commandNoAnswer(const Env& env) {
+// A copy that runs without MainWindow ("退出" while its warning counts) has no page to type a
+// countdown into: it refuses, and the start tells so as bad input is told, ending with 2 at
+// once; the warning counts on.
+void commandRefusedWithoutMainWindow(const Env& env) {
     Program p(env.exe);
     HWND w = warningWithoutMainWindow(p);
-    const ULONGLONG started = GetTickCount64();
-    expectCode(env, L"/countdown 0:10:0", 3);
-    const ULONGLONG tookMs = GetTickCount64() - started;
-    expect(tookMs >= 4500, "the start gave up after " + std::to_string(tookMs) + " ms");
+    Process s = startProcess(env.exe, moduleDir(), L"/countdown 0:10:0");
+    HWND box = nullptr;
+    waitFor([&] { return (box = topWindow(s.pid, kMessageCaption)) != nullptr; }, 4000);
+    expect(box != nullptr, "a refused start showed no box captioned \"信息：\"");
     expect(IsWindow(w) && topWindow(p.pid(), kMainCaption) == nullptr,
-           "the unanswered start changed the running copy's windows");
+           "the refused start changed the running copy's windows");
+    // The warning stays in front of everything: given up first, it uncovers the box.
     p.click(w, warnwin::按钮2);
+    if (box) {
+        const auto [text, ok] = boxContent(box);
+        expect(text.find(L"/cancel") != std::wstring::npos,
+               "the refusal does not say what the copy still takes: " + utf8(text));
+        expect(waitFor([&] { return !IsWindow(w); }, 3000), "the warning was not given up");
+        if (ok) clickWindow(ok);
+    }
+    const bool ended = hasEnded(s.handle, 5000);
+    const DWORD code = exitCodeOf(s.handle);
+    endProcess(s);
+    expect(ended && code == 2, "the refused start ended with " + std::to_string(code));
+}
+
+// After "退出" the warning counts on alone; /cancel still gives it up: no power-off comes, and
+// the program, its last window closed, ends.
+void commandCancelWithoutMainWindow(const Env& env) {
+    Program p(env.exe);
+    HWND w = warningWithoutMainWindow(p);
+    expectCode(env, L"/cancel", 0);
+    expect(waitFor([&] { return !IsWindow(w); }, 3000), "/cancel did not give up the warning");
+    expect(p.ended(5000), "the program did not end with its last window");
+    expect(p.exitCode() == 0, "exit code " + std::to_string(p.exitCode()));
+}
+
+// The start is answered before the plan is carried out: a save held up by another program
+// (close.ini open without sharing) neither keeps the start waiting nor makes it report that
+// no copy answered; the box comes from the running copy afterwards.
+void commandHandOverSaveFails(const Env& env) {
+    Program p(env.exe);
+    const std::wstring ini = p.folder() + L"\\close.ini";
+    writeFile(ini, profileBytes({L"[关机操作]", L"关机方式=1"}));
+    HANDLE held = CreateFileW(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (held == INVALID_HANDLE_VALUE) fail("cannot hold close.ini");
+    const std::int64_t started = nowMs();
+    expectCode(env, L"/action restart", 0);
+    const std::int64_t tookMs = nowMs() - started;
+    expect(tookMs < 1500, "the start was answered after " + std::to_string(tookMs) + " ms");
+    HWND box = p.waitWindow(kMessageCaption, 6000);
+    expect(box != nullptr, "the failed save showed no box");
+    CloseHandle(held);
+    if (box) {
+        const auto [text, ok] = boxContent(box);
+        if (ok) clickWindow(ok);
+        expect(waitFor([&] { return !IsWindow(box); }, 3000), "the box did not close");
+    }
+    p.selectPage(mainwin::选择夹1, 1);
+    expect(p.checked(mainwin::单选框2), "/action restart was not shown on the page");
+    p.quit();
 }
 
 // Input moves the moment on; without input the warning opens after the minute.
@@ -260,6 +310,52 @@ void commandStrayArgument(const Env& env) {
     expect(ended && code == 2, "\"/hide now\" ended with " + std::to_string(code) + ", expected 2");
     expect(shown(p.main()), "bad input hid the running copy's window");
     p.quit();
+}
+
+// "退出" while the warning counts, and its action fails: the warning closes, and the failure
+// box stays until it is closed; only then does the program end. (Wine's LockWorkStation is a
+// stub that fails.)
+void commandFailureBoxOutlivesTheWindows(const Env& env) {
+    writeFile(dirOf(env.exe) + L"\\close.ini", profileBytes({L"[提醒时间]", L"秒=3"}));
+    Program p(env.exe, L"/action lock /countdown 0:0:0");
+    HWND w = expectWarningWindow(p, 5000);
+    HWND main = p.main();
+    p.click(mainwin::按钮1);
+    expect(waitFor([&] { return !IsWindow(main); }, 3000), "\"退出\" did not close MainWindow");
+    expect(waitFor([&] { return !IsWindow(w); }, 8000), "the warning stayed after its action");
+    HWND box = p.waitWindow(kMessageCaption, 3000);
+    expect(box != nullptr, "the failed action showed no box");
+    if (!box) return;
+    sleepMs(2000);
+    expect(IsWindow(box) && !p.ended(), "the box went with the program's last window");
+    const auto [text, ok] = boxContent(box);
+    if (ok) clickWindow(ok);
+    expect(p.ended(5000), "the program did not end once its box was closed");
+    expect(p.exitCode() == 0, "exit code " + std::to_string(p.exitCode()));
+}
+
+// Two digits typed into each 20-pixel box still show from the first after Tab has left it.
+void commandTwoDigitBoxes(const Env& env) {
+    Program p(env.exe);
+    const struct {
+        int page; // of 选择夹1
+        const Control* box;
+    } boxes[] = {{0, &mainwin::编辑框1}, {0, &mainwin::编辑框2}, {0, &mainwin::编辑框3},
+                 {1, &mainwin::编辑框4}, {3, &mainwin::编辑框7}, {3, &mainwin::编辑框6},
+                 {3, &mainwin::编辑框5}};
+    for (const auto& b : boxes) {
+        p.selectPage(mainwin::选择夹1, b.page);
+        p.type(*b.box, L"19");
+        pressKey(VK_TAB);
+        HWND h = p.find(*b.box);
+        settled(h);
+        expectText(textOf(h), L"19", "the box's text");
+        // Where the first character stands in the box: left of it when scrolled out of view.
+        const LRESULT at = SendMessageW(h, EM_POSFROMCHAR, 0, 0);
+        const short x = static_cast<short>(LOWORD(at));
+        expect(at != -1 && x >= 0, "the box " + std::string(b.box->name) +
+                                       " shows \"19\" from x " + std::to_string(x));
+    }
 }
 
 } // namespace e2e

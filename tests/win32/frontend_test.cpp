@@ -429,8 +429,10 @@ TEST_F(FrontendTest, TypedCharactersPassTheModelsFilter) {
         EXPECT_EQ(win32::narrow(text(h)), c.expected);
         EXPECT_EQ(model().text(c.box), c.expected);
     }
-    // Backspace is a control key and works in a digits-only box.
+    // Backspace is a control key and works in a digits-only box; back in the box, the caret
+    // is where it was left.
     HWND h = onItsPage(MainCtl::编辑框1);
+    SetFocus(h);
     SendMessageW(h, WM_CHAR, VK_BACK, 1);
     EXPECT_EQ(model().text(MainCtl::编辑框1), "1");
 }

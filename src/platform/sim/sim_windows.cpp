@@ -15,6 +15,7 @@ void SimWindows::pump() {
         const ui::WindowKind kind = posted_.front();
         posted_.erase(posted_.begin());
         if (sink_) sink_->input({ui::Input::Destroyed, kind});
+        dispatched();
     }
 }
 
@@ -23,6 +24,7 @@ void SimWindows::deliverTick(std::pair<int, int> timer) {
     if (model_)
         model_->timerTick(
             ui::CtlRef(static_cast<ui::WindowKind>(timer.first), timer.second));
+    dispatched();
 }
 
 void SimWindows::advanceMs(std::int64_t ms) {
@@ -65,7 +67,9 @@ void SimWindows::stopTimer(ui::CtlRef timer) {
 void SimWindows::messageBox(const Text& text, const Text& caption) {
     messageBoxes.push_back({text, caption});
     calls_.push_back("MessageBox");
+    ++boxesOpen;
     if (onMessageBox) onMessageBox(*this);
+    --boxesOpen;
 }
 
 bool SimWindows::createWindow(ui::WindowKind kind) {

@@ -59,6 +59,13 @@ class SimWindows : public ui::Frontend {
     void messageBox(const Text& text, const Text& caption);
     std::vector<MessageBoxCall> messageBoxes;
     std::function<void(SimWindows&)> onMessageBox; // runs while the box is shown
+    int boxesOpen = 0;
+    // Runs after each message the top-level loop has dispatched (a posted request, a tick),
+    // never inside a box's own loop: where the program carries out the plans it queued.
+    std::function<void()> afterDispatch;
+    void dispatched() {
+        if (boxesOpen == 0 && afterDispatch) afterDispatch();
+    }
 
     // --- What the program did, and faults ---
     bool windowCreationFails = false;

@@ -137,12 +137,35 @@ bool Win32Frontend::init(Scale scale) {
 // The owner lives as long as the program, with or without MainWindow: a second start always
 // finds it, and the program decides what comes forward.
 LRESULT CALLBACK Win32Frontend::ownerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<Win32Frontend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (msg == kMsgAnotherStart) {
-        auto* self = reinterpret_cast<Win32Frontend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (self && self->sink_) self->sink_->input({ui::Input::AnotherStart, ui::WindowKind::Main});
         return 0;
     }
+    if (msg == kMsgHandOver) {
+        // Comes in whatever state the copy is, inside a message box's loop too: the line is
+        // only read and checked here, and answered at once; the program carries it out from
+        // the top of the event loop.
+        if (!self || !self->sink_ || !self->handOver_) return 0;
+        const std::uint64_t nonce = static_cast<std::uint32_t>(wp) |
+                                    std::uint64_t{static_cast<std::uint32_t>(lp)} << 32;
+        const std::optional<std::string> line = self->handOver_->take(nonce);
+        if (!line) return 0;
+        int answer = 0;
+        self->sink_->input({ui::Input::CommandLine, ui::WindowKind::Main, -1,
+                            reinterpret_cast<std::intptr_t>(&*line),
+                            reinterpret_cast<std::intptr_t>(&answer)});
+        // GetMessage takes a sent message without returning: a posted one wakes the loop.
+        PostMessageW(hwnd, WM_NULL, 0, 0);
+        return kNudgeAnswered + answer;
+    }
     return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void Win32Frontend::takeHandOvers(HandOverServer& server) {
+    handOver_ = &server;
+    if (owner_ && server.letNudgeThrough())
+        ChangeWindowMessageFilterEx(owner_, kMsgHandOver, MSGFLT_ALLOW, nullptr);
 }
 
 void Win32Frontend::loadFileIcons() {
@@ -301,9 +324,10 @@ HFONT Win32Frontend::fittedFont(ui::CtlRef ctl, HWND h) {
     return fontOfHeight(d.font, fitted);
 }
 
-void Win32Frontend::runMessageLoop() {
+void Win32Frontend::runMessageLoop(void (*afterDispatch)(void*), void* context) {
     MSG msg;
     KESTRUNE_MARK_WHEN_IDLE();
+    if (afterDispatch) afterDispatch(context); // what came in while the program started
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
 #ifdef KESTRUNE_BENCH_MARKS
         const bench::Span span(bench::dispatchName(msg));
@@ -312,6 +336,7 @@ void Win32Frontend::runMessageLoop() {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
+        if (afterDispatch) afterDispatch(context);
         KESTRUNE_MARK_WHEN_IDLE();
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win32/dpi.h"
+#include "platform/win32/hand_over.h"
 #include "ui/frontend.h"
 #include "ui/input.h"
 #include "ui/model.h"
@@ -36,8 +37,11 @@ class Win32Frontend final : public ui::Frontend {
     // For the message loop: keyboard handling that precedes dispatch (Esc, Tab and the
     // dialog keys). True when the message has been handled.
     bool preTranslate(MSG& msg);
-    // The one event loop of the one thread, until the program quits.
-    void runMessageLoop();
+    // The one event loop of the one thread, until the program quits; afterDispatch runs after
+    // each message it has dispatched (never inside a handler or a message box's own loop).
+    void runMessageLoop(void (*afterDispatch)(void*) = nullptr, void* context = nullptr);
+    // Later starts' command lines come through this pipe; the owner takes their nudge.
+    void takeHandOvers(HandOverServer& server);
 
     // ui::Frontend
     int screenWidth() override;
@@ -152,6 +156,7 @@ class Win32Frontend final : public ui::Frontend {
     Scale scale_;
     ui::Model* model_ = nullptr;
     ui::InputSink* sink_ = nullptr;
+    HandOverServer* handOver_ = nullptr;
     HWND owner_ = nullptr;
     std::wstring face_;
     HFONT defaultFont_ = nullptr; // the system's, unless its face had to be replaced

@@ -11,9 +11,10 @@ inline constexpr UINT kMsgFeedback =
 inline constexpr UINT kMsgDestroy = WM_APP + 3; // a deferred destruction reaches its window
 // To MainWindow, from a second start of the program: come forward.
 inline constexpr UINT kMsgAnotherStart = WM_APP + 4;
-// WM_COPYDATA's tag for a later start's command line (GBK, as the C runtime would split it)
-// handed to MainWindow.
-inline constexpr ULONG_PTR kCopyDataCommandLine = 0x4B43'4C31; // "KCL1"
+// To the invisible owner, from a later start with options: its command line waits in the
+// hand-over pipe (hand_over.h). wParam and lParam: the nonce's low and high 32 bits. Carries
+// no data of its own, so a sender that may not write the pipe can hand nothing over.
+inline constexpr UINT kMsgHandOver = WM_APP + 5;
 
 // MainWindow's class, by which a second start finds the running copy; the other windows share
 // kWindowClass.

@@ -9,6 +9,7 @@
 #include "platform/win32/bench_marks.h"
 #include "platform/win32/command_start.h"
 #include "platform/win32/frontend_win32.h"
+#include "platform/win32/hand_over.h"
 #include "platform/win32/single_instance.h"
 #include "platform/win32/win32_platform.h"
 
@@ -58,21 +59,29 @@ int runProgram(HINSTANCE instance) {
     const SingleInstance instanceName;
     if (instanceName.anotherRuns()) {
         if (plan) {
-            const auto done =
-                handOverCommandLine(line, command::kHandOverWaitMs);
-            if (!done) return command::kExitNoAnswer;
-            return *done ? 0 : command::kExitBadInput;
+            const auto answer = handOverCommandLine(line, command::kHandOverWaitMs);
+            if (!answer) return command::kExitNoAnswer;
+            const auto handOver = static_cast<command::HandOver>(*answer);
+            if (handOver == command::HandOver::Taken) return 0;
+            // Refused: told as any bad input is.
+            Win32Platform().messageBox(command::refusalMessage(handOver),
+                                       Text(command::infoCaption()));
+            return command::kExitBadInput;
         }
         bringRunningCopyForward(5000);
         return 0;
     }
     KESTRUNE_MARK("instance");
+    // Made before the owner that a later start looks for, so that start finds the pipe too.
+    HandOverServer handOver;
+    handOver.listen();
     Win32Platform platform;
     Win32Frontend frontend(instance);
     const bool ready = frontend.init(Scale::ofSystem());
     KESTRUNE_MARK("frontend");
     Program program(platform, frontend);
     frontend.attach(program);
+    frontend.takeHandOvers(handOver);
     if (plan) program.applyAtStart(*plan); // carried out once the window is made
     const bool started = ready && program.start();
     KESTRUNE_MARK("started");
@@ -82,7 +91,8 @@ int runProgram(HINSTANCE instance) {
                     MB_OK | MB_ICONERROR | MB_TASKMODAL);
         return Program::kExitCannotStart;
     }
-    if (anyWindowAlive(program) && !program.quitRequested()) frontend.runMessageLoop();
+    if (anyWindowAlive(program) && !program.quitRequested())
+        frontend.runMessageLoop([](void* p) { static_cast<Program*>(p)->runPending(); }, &program);
     program.cleanUp();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "platform/win32/frontend_win32.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/win32_platform.h"
 
 namespace kestrune::win32 {
 namespace {
@@ -187,7 +188,7 @@ void Win32Frontend::postDestroy(ui::WindowKind kind) {
 }
 
 void Win32Frontend::quit() {
-    PostQuitMessage(0);
+    quitOnceNoBoxIsOpen();
 }
 
 } // namespace kestrune::win32

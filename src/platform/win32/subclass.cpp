@@ -7,6 +7,7 @@ struct Hook {
     WNDPROC original;
     SubclassProc proc;
     void* data;
+    LONG_PTR kept = 0;
 };
 
 Hook* hookOf(HWND hwnd) {
@@ -39,6 +40,10 @@ bool subclassWindow(HWND hwnd, SubclassProc proc, void* data) {
         return false;
     }
     return true;
+}
+
+LONG_PTR& subclassKept(HWND hwnd) {
+    return hookOf(hwnd)->kept;
 }
 
 LRESULT callOriginal(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

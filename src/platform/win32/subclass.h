@@ -14,6 +14,8 @@ using SubclassProc = LRESULT (*)(HWND, UINT, WPARAM, LPARAM, void* data);
 
 // One subclass per window, on a window whose GWLP_USERDATA is free; false otherwise.
 bool subclassWindow(HWND hwnd, SubclassProc proc, void* data);
+// A value the subclass keeps with the window for its own use; 0 until set.
+LONG_PTR& subclassKept(HWND hwnd);
 // The procedure the window had before it was subclassed.
 LRESULT callOriginal(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 

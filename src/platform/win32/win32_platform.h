@@ -55,4 +55,8 @@ class Win32Platform final : public Platform {
     std::uint32_t lastError_ = 0;
 };
 
+// Ends the event loop, but not while a message box the program shows is open: then once the
+// last such box is closed.
+void quitOnceNoBoxIsOpen();
+
 } // namespace kestrune::win32

@@ -94,11 +94,10 @@ bool Win32Frontend::createWindow(ui::WindowKind kind) {
                  reinterpret_cast<LPARAM>(program ? programIconSmall_ : fileIconSmall_));
     // Messages from other programs that an elevated copy must still take: a restarted shell's
     // call to put the icon back, and a second start's. Allowed per window, not per process.
+    // No data comes this way: a command line comes through the hand-over pipe.
     if (taskbarCreated_) ChangeWindowMessageFilterEx(hwnd, taskbarCreated_, MSGFLT_ALLOW, nullptr);
-    if (kind == ui::WindowKind::Main) {
+    if (kind == ui::WindowKind::Main)
         ChangeWindowMessageFilterEx(hwnd, kMsgAnotherStart, MSGFLT_ALLOW, nullptr);
-        ChangeWindowMessageFilterEx(hwnd, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
-    }
     KESTRUNE_MARK("window");
     createControls(kind);
     KESTRUNE_MARK("controls");

@@ -45,6 +45,10 @@ std::optional<ui::ArrowKey> arrowKeyOf(WPARAM key) {
     }
 }
 
+bool isMultiline(HWND edit) {
+    return ctl::styleHas(edit, ES_MULTILINE);
+}
+
 ui::Placement placementShown(HWND hwnd) {
     if (IsIconic(hwnd)) return ui::Placement::Minimised;
     return IsZoomed(hwnd) ? ui::Placement::Maximised : ui::Placement::Normal;
@@ -127,17 +131,6 @@ LRESULT Win32Frontend::handle(ui::WindowKind kind, HWND hwnd, UINT msg, WPARAM w
     case kMsgDestroy:
         program.input({ui::Input::Destroyed, kind});
         return 0;
-    case WM_COPYDATA:
-        // A later start's command line; answered TRUE once carried out.
-        if (const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lp);
-            kind == ui::WindowKind::Main && data && data->dwData == kCopyDataCommandLine) {
-            const std::string line(static_cast<const char*>(data->lpData), data->cbData);
-            return program.input({ui::Input::CommandLine, kind, -1,
-                                  reinterpret_cast<std::intptr_t>(&line)})
-                       ? TRUE
-                       : FALSE;
-        }
-        break;
     case WM_POWERBROADCAST: // awake again: by itself (automatic) or for the user (suspend)
         if (kind == ui::WindowKind::Main &&
             (wp == PBT_APMRESUMEAUTOMATIC || wp == PBT_APMRESUMESUSPEND))
@@ -367,14 +360,6 @@ void Win32Frontend::tabFrom(ui::WindowKind kind, bool forward) {
     }
 }
 
-namespace {
-
-bool isMultiline(HWND edit) {
-    return ctl::styleHas(edit, ES_MULTILINE);
-}
-
-} // namespace
-
 LRESULT Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void* data) {
     auto* self = static_cast<Win32Frontend*>(data);
     ui::CtlRef ref(ui::WindowKind::Main, 0);
@@ -393,6 +378,31 @@ LRESULT Win32Frontend::editProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, void*
         // a box on a tab page destroys the tab control and every page with it. Esc is the
         // window's key (preTranslate), never the box's.
         if (wp == VK_ESCAPE && isMultiline(hwnd)) return 0;
+        break;
+    case WM_KILLFOCUS:
+        // A box of one line scrolled to keep the caret in view stays scrolled: "19" in a
+        // 20-pixel box would show "9". Left, it shows its text from the first character; the
+        // caret and selection come back with the focus.
+        if (!isMultiline(hwnd)) {
+            const LRESULT r = callOriginal(hwnd, msg, wp, lp);
+            DWORD start = 0, end = 0;
+            SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                         reinterpret_cast<LPARAM>(&end));
+            subclassKept(hwnd) = static_cast<LONG_PTR>(start + 1ull) << 32 | end;
+            SendMessageW(hwnd, EM_SETSEL, 0, 0);
+            SendMessageW(hwnd, EM_SCROLLCARET, 0, 0);
+            return r;
+        }
+        break;
+    case WM_SETFOCUS:
+        if (const LONG_PTR kept = subclassKept(hwnd); kept != 0 && !isMultiline(hwnd)) {
+            subclassKept(hwnd) = 0;
+            SendMessageW(hwnd, EM_SETSEL, static_cast<WPARAM>((kept >> 32) - 1),
+                         static_cast<LPARAM>(kept & 0xFFFF'FFFF));
+            const LRESULT r = callOriginal(hwnd, msg, wp, lp);
+            SendMessageW(hwnd, EM_SCROLLCARET, 0, 0);
+            return r;
+        }
         break;
     case WM_GETDLGCODE:
         // A box of several lines asks for every key; Tab and Esc are left to the window's keys,
