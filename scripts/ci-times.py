@@ -62,7 +62,7 @@ def table(log):
     if first is None:
         print("no timestamped lines in", log)
         return 1
-    if not rows or rows[0][2] != first:
+    if not rows or rows[0][2] != first or rows[0][1]:
         rows.insert(0, ["install and set-up", "", first])
     print("| stage | part | seconds |")
     print("|---|---|---:|")
