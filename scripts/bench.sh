@@ -17,6 +17,12 @@
 #   KESTRUNE_BENCH_IDLE_SECONDS  length of one idle measurement (60)
 #   KESTRUNE_BENCH_WEEKLY_RUNS   weekly schedules under Wine (5)
 #   KESTRUNE_BENCH_SAVE_PAIRS  settings saves under Wine, one step against a replace per key (30)
+#   KESTRUNE_BENCH_MINGW_BUILD   an existing release cross build (as scripts/lib-wine.sh's
+#                                kst_build makes) to take kestrune.exe and its flags from
+#   KESTRUNE_BENCH_BRIEF=1       one round of everything, a few seconds each, for the test
+#                                command: it shows the benchmark still builds and runs to its
+#                                table, printed but not written to docs/ (the figures of so short
+#                                a run on a busy machine mean nothing)
 set -euo pipefail
 
 # shellcheck source=lib-wine.sh
@@ -30,6 +36,12 @@ idle_runs="${KESTRUNE_BENCH_IDLE_RUNS:-3}"
 idle_seconds="${KESTRUNE_BENCH_IDLE_SECONDS:-60}"
 weekly_runs="${KESTRUNE_BENCH_WEEKLY_RUNS:-5}"
 save_pairs="${KESTRUNE_BENCH_SAVE_PAIRS:-30}"
+brief="${KESTRUNE_BENCH_BRIEF:-0}"
+callgrind_short=100 callgrind_long=1100
+if [[ $brief == 1 ]]; then
+    startup_runs=1 mark_runs=1 idle_runs=1 idle_seconds=2 weekly_runs=1 save_pairs=2
+    callgrind_short=10 callgrind_long=20
+fi
 jobs="${KESTRUNE_JOBS:-2}"
 results="$work/results.txt"
 log="$work/bench.log"
@@ -57,9 +69,10 @@ rotation() { # round program...
 
 # The program exactly as users build it: the release configuration of the cross build.
 kst_log "building kestrune.exe"
-mingw="$work/mingw"
-cmake -S "$root" -B "$mingw" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_TESTS=OFF >>"$log"
+mingw="${KESTRUNE_BENCH_MINGW_BUILD:-$work/mingw}"
+[[ -n ${KESTRUNE_BENCH_MINGW_BUILD:-} ]] ||
+    cmake -S "$root" -B "$mingw" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DKESTRUNE_TESTS=OFF >>"$log"
 cmake --build "$mingw" -j"$jobs" --target kestrune >>"$log"
 exe="$mingw/kestrune.exe"
 
@@ -161,7 +174,7 @@ record "size bytes=$(stat -c %s "$exe") icon_bytes=$(stat -c %s "$root/res/kestr
 # ---- the simulated platform ----------------------------------------------------------------
 
 kst_log "callgrind: the core's instructions per second of program time"
-short=100 long=1100
+short=$callgrind_short long=$callgrind_long
 declare -A collected
 for n in $short $long; do
     valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.$n" \
@@ -293,9 +306,11 @@ machine "Load average at end" "$(cut -d' ' -f1-3 /proc/loadavg)"
 
 python3 "$root/bench/report.py" "$results" "$work/timing.json" "$work/plot.dat" \
     >"$work/benchmarks.md"
-mkdir -p "$root/docs"
-cp "$work/benchmarks.md" "$root/docs/benchmarks.md"
-gnuplot -e "data='$work/plot.dat'; out='$root/docs/benchmarks.png'" "$root/bench/plot.gp" ||
+docs="$root/docs"
+[[ $brief == 1 ]] && docs="$work"
+mkdir -p "$docs"
+[[ $brief == 1 ]] || cp "$work/benchmarks.md" "$docs/benchmarks.md"
+gnuplot -e "data='$work/plot.dat'; out='$docs/benchmarks.png'" "$root/bench/plot.gp" ||
     kst_log "the plot failed (see $log)"
 cat "$work/benchmarks.md"
-kst_log "written to docs/benchmarks.md"
+kst_log "written to $docs/benchmarks.md"

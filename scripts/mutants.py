@@ -8,12 +8,19 @@ through is a survivor, and the script fails.
     python3 scripts/mutants.py --list     names only
 
 The copy and its build live in build/mutants (KESTRUNE_MUTANTS_DIR); KESTRUNE_JOBS sets the
-build's parallelism. Prints one line per mistake and "N passed, M failed" at the end.
+build's parallelism. The copy is built once; each mistake is written into its one file, the
+test program is rebuilt from that file alone and run directly in shards side by side, each
+stopping at its first failure, and the file is put back byte for byte. A failure counts once
+the failing test fails again alone in a process of its own; a mistake no quick run catches is
+judged by the whole suite as CTest runs it, so a survivor is never missed. Prints one line per
+mistake and "N passed, M failed" at the end.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
+import threading
 import time
 from pathlib import Path
 
@@ -404,6 +411,105 @@ def copy_tree(dest):
             shutil.copy2(src, dst)
 
 
+# The quick verdict: the suite's one program that links the core's libraries, run directly in
+# shards side by side, each stopping at its first failure. The full CTest run stays the judge
+# of a survivor; the quick run only shortens the way to a failure.
+QUICK_FILTER = "-Soak.*"
+
+
+def suites_of(test_file):
+    """The filter for the test suites a test source defines, "" when there is none."""
+    if not test_file.is_file():
+        return ""
+    text = test_file.read_text(encoding="utf-8", errors="replace")
+    names = sorted(set(re.findall(r"^\s*TEST(?:_F|_P)?\(\s*(\w+)\s*,", text, re.M)))
+    return ":".join(f"{n}.*:*/{n}.*" for n in names)
+
+
+def likely_first(rel, caught_before):
+    """The tests to run before the others for a mistake in source REL: those that caught the
+    mistakes before it in the same file, then the suites of the test source named like it. Only
+    an order: the rest of the suite runs after them when they all pass."""
+    stem = Path(rel).stem
+    parts = list(caught_before)
+    suites = suites_of(ROOT / "tests" / f"{stem}_test.cpp")
+    if suites:
+        parts.append(suites)
+    return ":".join(parts)
+
+
+def quick_run(suite, jobs, limit, first=""):
+    """None when every shard passes, else (test name or None, what happened)."""
+    if first:
+        verdict = shards_run(suite, jobs, limit, first + QUICK_FILTER)
+        if verdict is not None:
+            return verdict
+        return shards_run(suite, jobs, limit, "*-" + first + ":" + QUICK_FILTER[1:])
+    return shards_run(suite, jobs, limit, QUICK_FILTER)
+
+
+def shards_run(suite, jobs, limit, gtest_filter):
+    shards = []
+    for i in range(jobs):
+        env = dict(os.environ, GTEST_TOTAL_SHARDS=str(jobs), GTEST_SHARD_INDEX=str(i))
+        shards.append(subprocess.Popen(
+            [str(suite), "--gtest_fail_fast", "--gtest_filter=" + gtest_filter],
+            cwd=suite.parent, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+            stdin=subprocess.DEVNULL))
+    readers = {}
+    outputs = [[] for _ in shards]
+    for i, proc in enumerate(shards):
+        t = threading.Thread(target=lambda i=i, proc=proc: outputs[i].append(proc.stdout.read()))
+        t.start()
+        readers[i] = t
+    deadline = time.monotonic() + limit
+    failing = None
+    while True:
+        running = [p for p in shards if p.poll() is None]
+        bad = [i for i, p in enumerate(shards) if p.poll() not in (None, 0)]
+        if bad:
+            failing = bad[0]
+            break
+        if not running:
+            break
+        if time.monotonic() > deadline:
+            for p in running:
+                p.kill()
+            for t in readers.values():
+                t.join()
+            return (None, "the suite hangs")
+        time.sleep(0.02)
+    for p in shards:
+        if p.poll() is None:
+            p.kill()
+        p.wait()
+    for t in readers.values():
+        t.join()
+    if failing is None:
+        return None
+    text = b"".join(outputs[failing]).decode("utf-8", "replace")
+    name = None
+    for line in text.splitlines():
+        if line.startswith("[  FAILED  ] ") and "." in line:
+            name = line[13:].split(" ")[0].rstrip(",")
+            break
+    if name is None:  # a crash: the test that was running
+        started = [l[13:].strip() for l in text.splitlines() if l.startswith("[ RUN      ] ")]
+        name = started[-1] if started else None
+    return (name, f"exit {shards[failing].returncode}")
+
+
+def fails_alone(suite, name, limit):
+    """Whether the one test, run by itself in a process of its own, fails."""
+    try:
+        result = subprocess.run([str(suite), "--gtest_filter=" + name], cwd=suite.parent,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                stdin=subprocess.DEVNULL, timeout=limit)
+    except subprocess.TimeoutExpired:
+        return True
+    return result.returncode != 0
+
+
 def main(argv):
     if "--list" in argv:
         for name, _, _ in MUTANTS:
@@ -411,9 +517,13 @@ def main(argv):
         return 0
     wanted = [a for a in argv if not a.startswith("-")]
     chosen = [m for m in MUTANTS if not wanted or any(w in m[0] for w in wanted)]
+    # Mistakes in one file one after another: the file is compiled once per mistake, not once
+    # more to put it back before the next file's mistake.
+    chosen.sort(key=lambda m: m[1])
     work = Path(os.environ.get("KESTRUNE_MUTANTS_DIR", ROOT / "build" / "mutants"))
     jobs = os.environ.get("KESTRUNE_JOBS", str(os.cpu_count() or 2))
     tree, build = work / "tree", work / "build"
+    log("-- copy and configure")
     tree.mkdir(parents=True, exist_ok=True)
     copy_tree(tree)
     # Unoptimised: each mistake recompiles one file and relinks the tests.
@@ -421,19 +531,32 @@ def main(argv):
         log("cmake failed")
         return 1
     build_cmd = ["cmake", "--build", str(build), "-j" + jobs]
+    # Every library of the core is linked by this one program; the others are the crash test,
+    # the layering tests and the icon check, which no mistake below can change.
+    suite = build / "tests" / "kestrune_tests"
+    suite_cmd = build_cmd + ["--target", "kestrune_tests"]
     # The crash test kills a writer for a minute and the soak runs thirty simulated days; the
     # quicker tests catch every mistake here.
     test_cmd = ["ctest", "--test-dir", str(build), "-j" + jobs, "--stop-on-failure",
                 "-E", "^crash_|^Soak\\."]
+    log("-- build and run the unchanged tree")
     if not run(build_cmd, ROOT, quiet=False) or not run(test_cmd, ROOT, quiet=False):
         log("the unchanged tree does not build or pass: nothing to compare against")
         return 1
+    started = time.monotonic()
+    if quick_run(suite, int(jobs), 600) is not None:
+        log("the unchanged tree does not pass when its tests run directly")
+        return 1
+    # A mistake that makes a test loop is a failure, as CTest's time limit would make it.
+    limit = max(60.0, 10 * (time.monotonic() - started))
 
+    log("-- faults")
     passed = failed = 0
+    caught_in = {}  # file: the tests that caught its mistakes so far, in this run
     for name, rel, edits in chosen:
         path = tree / rel
-        original = path.read_text(encoding="utf-8")
-        text = original
+        original = path.read_bytes()
+        text = original.decode("utf-8")
         problem = None
         for old, new in edits:
             if text.count(old) != 1:
@@ -441,19 +564,35 @@ def main(argv):
                 break
             text = text.replace(old, new)
         started = time.monotonic()
+        how = ""
         if problem is None:
-            path.write_text(text, encoding="utf-8")
+            path.write_bytes(text.encode("utf-8"))
             try:
-                if not run(build_cmd, ROOT):
+                if not run(suite_cmd, ROOT):
                     problem = "does not build"
-                elif run(test_cmd, ROOT):
-                    problem = "SURVIVED: the suite passes with it"
+                else:
+                    first = likely_first(rel, caught_in.get(rel, []))
+                    verdict = quick_run(suite, int(jobs), limit, first)
+                    if verdict is not None and verdict[0] is not None and \
+                            fails_alone(suite, verdict[0], limit):
+                        how = f" by {verdict[0]}"
+                        if verdict[0] not in caught_in.setdefault(rel, []):
+                            caught_in[rel].insert(0, verdict[0])
+                    elif verdict is not None and verdict[0] is None:
+                        how = f": {verdict[1]}"
+                    # Nothing failed quickly, or only in company: the whole suite, as CTest runs it.
+                    elif not run(build_cmd, ROOT):
+                        problem = "does not build"
+                    elif run(test_cmd, ROOT):
+                        problem = "SURVIVED: the suite passes with it"
+                    else:
+                        how = " by the whole suite"
             finally:
-                path.write_text(original, encoding="utf-8")
+                path.write_bytes(original)
         seconds = time.monotonic() - started
         if problem is None:
             passed += 1
-            log(f"caught    {name} ({seconds:.0f} s)")
+            log(f"caught    {name} ({seconds:.0f} s{how})")
         else:
             failed += 1
             log(f"FAILED    {name}: {problem}")

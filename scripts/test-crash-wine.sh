@@ -8,7 +8,10 @@
 #    share mode 0), a save reports failure and leaves the file byte for byte as it was, and a
 #    save after the fault is gone succeeds; in a read-only folder a writable file is written in
 #    place.
-# Builds into build/crash-wine (or $KESTRUNE_CRASH_WINE_DIR) with its own Wine prefix there. Run
+# Builds into build/crash-wine (or $KESTRUNE_CRASH_WINE_DIR) with its own Wine prefix there;
+# KESTRUNE_CRASH_NATIVE_BUILD and KESTRUNE_CRASH_MINGW_BUILD name build folders of the same
+# configurations to build the driver and the writer in instead (the test command passes its own
+# native and cross builds, so the core is not compiled again). Run
 # as root, the Wine part runs as the unprivileged user nobody: root may write anywhere, and the
 # permission faults would prove nothing.
 set -euo pipefail
@@ -126,9 +129,11 @@ start=$SECONDS
 
 kst_install
 echo "== building the native driver and the Windows writer in $work"
-cmake -S "$root" -B "$work/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$work/native" -j"$jobs" --target crash_driver >/dev/null
-kst_build "$work/mingw" crash_writer crash_locker >/dev/null
+native=${KESTRUNE_CRASH_NATIVE_BUILD:-$work/native}
+mingw=${KESTRUNE_CRASH_MINGW_BUILD:-$work/mingw}
+cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$native" -j"$jobs" --target crash_driver >/dev/null
+kst_build "$mingw" crash_writer crash_locker >/dev/null
 
 if [[ $(id -u) == 0 ]]; then
     # nobody may not be able to enter the checkout (root's home is mode 0700): the scripts and
@@ -136,8 +141,8 @@ if [[ $(id -u) == 0 ]]; then
     stage=${KESTRUNE_CRASH_WINE_STAGE:-/var/tmp/kestrune-crash-wine}
     mkdir -p "$stage/scripts" "$stage/native/tests/crash" "$stage/mingw/tests/crash" "$stage/home"
     cp scripts/test-crash-wine.sh scripts/lib-wine.sh "$stage/scripts/"
-    cp "$work/native/tests/crash/crash_driver" "$stage/native/tests/crash/"
-    cp "$work/mingw/tests/crash/crash_writer.exe" "$work/mingw/tests/crash/crash_locker.exe" \
+    cp "$native/tests/crash/crash_driver" "$stage/native/tests/crash/"
+    cp "$mingw/tests/crash/crash_writer.exe" "$mingw/tests/crash/crash_locker.exe" \
         "$stage/mingw/tests/crash/"
     chmod 0755 "$stage"
     chown -R 65534:65534 "$stage/home"
@@ -153,7 +158,10 @@ if [[ $(id -u) == 0 ]]; then
     (cd "$stage" && setpriv --reuid=65534 --regid=65534 --clear-groups \
         bash "$stage/scripts/test-crash-wine.sh" --inner "$stage" "$kills")
 else
-    mkdir -p "$work/home"
+    mkdir -p "$work/home" "$work/native/tests/crash" "$work/mingw/tests/crash"
+    [[ $native -ef $work/native ]] || cp "$native/tests/crash/crash_driver" "$work/native/tests/crash/"
+    [[ $mingw -ef $work/mingw ]] || cp "$mingw/tests/crash/crash_writer.exe" \
+        "$mingw/tests/crash/crash_locker.exe" "$work/mingw/tests/crash/"
     bash "$root/scripts/test-crash-wine.sh" --inner "$work" "$kills"
 fi
 echo "== crash and fault tests under Wine passed ($((SECONDS - start)) s)"

@@ -36,8 +36,36 @@ KESTRUNE_E2E_SPECIAL=(weekly-restart weekly-restarted time-zone planted-dll sett
 KESTRUNE_E2E_RELAY="ExitWindowsEx;SetSuspendState;ShutdownBlockReasonCreate;ShutdownBlockReasonDestroy"
 KESTRUNE_E2E_TRACE="-all,+pid,+timestamp,+relay"
 
+# Cases that wait on real time (a countdown, a one-minute wait) and share no window or file with
+# another case: they run side by side with the others, in lanes of their own, each lane with its
+# own Wine prefix (a copy of the prepared one), so its own wineserver, and its own virtual
+# display; each case in its own folder, as every case. Placed in a drive's root they run in the
+# main lane: the root is named alike in every prefix, and a program's Windows path tells the
+# cases apart. A case that makes a folder unwritable, changes the zone, ends the session or
+# needs the case before it stays in the main lane. KESTRUNE_E2E_LANES sets the lanes besides the
+# main one: 0 by default, every case in the main lane, one after another. On two busy cores the
+# countdown's power request missed its window by tens of milliseconds with a lane beside it,
+# and never alone; a lane is for a machine with cores to spare.
+KESTRUNE_E2E_SIDE_BY_SIDE=(soak)
+
+e2e_side_by_side() { # NAME
+    local c
+    for c in "${KESTRUNE_E2E_SIDE_BY_SIDE[@]}"; do [[ $c == "$1" ]] && return 0; done
+    return 1
+}
+
 e2e_fail_reason=""
 e2e_locked="" # a folder made unwritable for the case that runs
+e2e_lane_xvfb=() # the other lanes' virtual displays
+
+e2e_lanes_stop() {
+    local pid
+    for pid in "${e2e_lane_xvfb[@]}"; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    e2e_lane_xvfb=()
+}
 
 # e2e_power_calls TRACE PID: the program's power calls as "SECONDS FUNCTION ARGS" lines.
 e2e_power_calls() {
@@ -200,7 +228,8 @@ e2e_plan() {
         kst_log "the driver listed no cases"
         return 1
     fi
-    for name in "${!KESTRUNE_E2E_WHERE[@]}" "${KESTRUNE_E2E_SPECIAL[@]}"; do
+    for name in "${!KESTRUNE_E2E_WHERE[@]}" "${KESTRUNE_E2E_SPECIAL[@]}" \
+        "${KESTRUNE_E2E_SIDE_BY_SIDE[@]}"; do
         if ! grep -qx -- "$name" <<<"$names"; then
             kst_log "scripts/test-e2e.sh names a case the driver does not have: $name"
             bad=1
@@ -216,6 +245,106 @@ e2e_plan() {
             echo "$name $where"
         done
     done <<<"$names"
+}
+
+# e2e_case TAG NAME WHERE: runs one case in the prefix $prefix on $DISPLAY, with the program
+# and the driver of e2e_main, and prints its PASS or FAIL line; fails when the case failed.
+e2e_case() {
+    local tag=$1 name=$2 where=$3 started
+    local unixdir winexe
+    if [[ $name == weekly-restarted ]]; then
+        # The program started again in the folder of the case before, after that case's
+        # power-off ended the session.
+        if [[ -z $last_unixdir ]]; then
+            echo "FAIL $name: runs only right after weekly-restart"
+            return 1
+        fi
+        unixdir=$last_unixdir
+        winexe=$last_winexe
+    elif [[ $where == root ]]; then
+        unixdir="$work/drive-$tag"
+        mkdir -p "$unixdir"
+        ln -sfn "$unixdir" "$prefix/dosdevices/k:"
+        winexe='K:\kestrune.exe'
+    elif [[ $where == uni ]]; then
+        # Korean, a German name and Vietnamese: none of them in code page 936.
+        unixdir="$prefix/drive_c/e2e/$tag/도구 Jörg ệ"
+        mkdir -p "$unixdir"
+        winexe="C:\\e2e\\$tag\\도구 Jörg ệ\\kestrune.exe"
+    else
+        unixdir="$prefix/drive_c/e2e/$tag/测试目录"
+        mkdir -p "$unixdir"
+        winexe="C:\\e2e\\$tag\\测试目录\\kestrune.exe"
+    fi
+    [[ -f $unixdir/kestrune.exe ]] || cp "$program" "$unixdir/kestrune.exe"
+    last_unixdir=$unixdir
+    last_winexe=$winexe
+    local limit=180 overrides="$WINEDLLOVERRIDES" zone="" within=()
+    case $name in
+    time-zone)
+        # The case's session sees its own /etc/localtime, a copy the driver rewrites in place
+        # to change the zone while the program runs; the machine's zone is untouched.
+        zone="$work/zone-$tag"
+        cp /usr/share/zoneinfo/Asia/Shanghai "$zone"
+        within=(env -u TZ KESTRUNE_E2E_ZONE="Z:${zone//\//\\}"
+            KESTRUNE_E2E_ZONE_NEXT='Z:\usr\share\zoneinfo\Asia\Tokyo'
+            unshare -m --propagation private
+            sh -c 'mount --bind "$0" /etc/localtime && exec "$@"' "$zone")
+        ;;
+    planted-dll)
+        # Named like Windows libraries that are not known DLLs; Wine is told to search for
+        # them as Windows does, beside the program first.
+        cp "$KESTRUNE_BUILD_DIR/tests/e2e/kestrune_planted.dll" "$unixdir/uxtheme.dll"
+        cp "$KESTRUNE_BUILD_DIR/tests/e2e/kestrune_planted.dll" "$unixdir/comctl32.dll"
+        overrides="$overrides;uxtheme,comctl32=n,b"
+        ;;
+    settings-unwritable)
+        printf '[\xb9\xd8\xbb\xfa\xca\xb1\xbc\xe4]\r\n\xd0\xa1\xca\xb1=7\r\n' \
+            >"$unixdir/close.ini" # [关机时间] 小时=7
+        e2e_locked=$unixdir
+        e2e_unwritable "$e2e_locked" on || {
+            echo "FAIL $name: cannot make $unixdir unwritable"
+            return 1
+        }
+        ;;
+    soak) limit=$((${KESTRUNE_SOAK_SECONDS:-60} * 2 + 180)) ;;
+    esac
+
+    e2e_fresh_session
+    # The desktop starts untraced, before the case, so it belongs to no case's log.
+    # The wineserver is started with it, within the case's own zone file where it has one:
+    # the server tells every process the zone's bias.
+    WINEDEBUG=-all timeout 90 "${within[@]}" wine "$driver" desktop >/dev/null 2>&1
+    started=$SECONDS
+    local sampler=""
+    if [[ $name == soak ]]; then
+        # The wineserver holds the program's windows, icons and other USER objects.
+        (while sleep 30; do echo "$((SECONDS - started)) s: $(e2e_server_rss "$prefix") KB"; done) \
+            >"$logs/$tag.wineserver" &
+        sampler=$!
+    fi
+    # A failing case leaves the screen as it stood, as a bitmap.
+    KESTRUNE_E2E_SHOT="Z:${logs//\//\\}\\$tag.bmp" WINEDEBUG="$KESTRUNE_E2E_TRACE" \
+        WINEDLLOVERRIDES="$overrides" timeout "$limit" "${within[@]}" wine "$driver" "$name" \
+        "$winexe" >"$logs/$tag.out" 2>"$logs/$tag.trace"
+    if [[ -n $sampler ]]; then
+        kill "$sampler" 2>/dev/null
+        wait "$sampler" 2>/dev/null
+        grep -a '^@soak ' "$logs/$tag.out" | cut -c7-
+        echo "wineserver's resident memory: $(head -1 "$logs/$tag.wineserver"), last $(tail -1 "$logs/$tag.wineserver")"
+    fi
+    [[ -n $e2e_locked ]] && e2e_unwritable "$e2e_locked" off && e2e_locked=""
+    if e2e_verdict "$logs/$tag.out" "$logs/$tag.trace" "$winexe" &&
+        { [[ $name != session-end ]] || e2e_block_reason_verdict "$logs/$tag.trace" \
+            "$(grep -m1 '^@pid ' "$logs/$tag.out" | cut -d' ' -f2)"; }; then
+        printf 'PASS %-24s %-5s %3ss\n' "$name" "$where" $((SECONDS - started))
+    else
+        [[ -f $logs/$tag.bmp ]] && convert "$logs/$tag.bmp" "$logs/$tag.png" 2>/dev/null &&
+            rm -f "$logs/$tag.bmp"
+        printf 'FAIL %-24s %-5s %3ss  %s\n' "$name" "$where" $((SECONDS - started)) \
+            "$e2e_fail_reason"
+        return 1
+    fi
 }
 
 e2e_main() {
@@ -239,8 +368,8 @@ e2e_main() {
     DISPLAY= wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d "$KESTRUNE_E2E_RELAY" \
         /f >/dev/null 2>&1
     e2e_fresh_session
-    kst_xvfb || return 1
-    trap '[[ -d $WINEPREFIX ]] && e2e_fresh_session; kst_xvfb_stop; e2e_unwritable "$e2e_locked" off' EXIT
+    trap '[[ -d $WINEPREFIX ]] && e2e_fresh_session; kst_xvfb_stop; e2e_lanes_stop
+        e2e_unwritable "$e2e_locked" off' EXIT
 
     local entries=()
     mapfile -t entries < <(e2e_plan "$driver") || true
@@ -255,112 +384,73 @@ e2e_main() {
             return 1
         fi
     done
-    local passed=0 failed=0 n=0 entry name where started last_unixdir="" last_winexe=""
+    # Each run numbered in the driver's order, so its folder and logs are its own in every lane.
+    local runs=() n=0 entry name where
     for entry in "${entries[@]}"; do
         read -r name where <<<"$entry"
         if ((${#selected[@]})) && ! printf '%s\n' "${selected[@]}" | grep -qx -- "$name"; then
             continue
         fi
         n=$((n + 1))
-        local tag
-        tag="$(printf '%02d-%s-%s' "$n" "$name" "$where")"
-        local unixdir winexe
-        if [[ $name == weekly-restarted ]]; then
-            # The program started again in the folder of the case before, after that case's
-            # power-off ended the session.
-            if [[ -z $last_unixdir ]]; then
-                failed=$((failed + 1))
-                echo "FAIL $name: runs only right after weekly-restart"
-                continue
-            fi
-            unixdir=$last_unixdir
-            winexe=$last_winexe
-        elif [[ $where == root ]]; then
-            unixdir="$work/drive-$tag"
-            mkdir -p "$unixdir"
-            ln -sfn "$unixdir" "$prefix/dosdevices/k:"
-            winexe='K:\kestrune.exe'
-        elif [[ $where == uni ]]; then
-            # Korean, a German name and Vietnamese: none of them in code page 936.
-            unixdir="$prefix/drive_c/e2e/$tag/도구 Jörg ệ"
-            mkdir -p "$unixdir"
-            winexe="C:\\e2e\\$tag\\도구 Jörg ệ\\kestrune.exe"
+        runs+=("$(printf '%02d-%s-%s' "$n" "$name" "$where") $name $where")
+    done
+    local lanes=${KESTRUNE_E2E_LANES:-0} main=() side=() run tag
+    for run in "${runs[@]}"; do
+        read -r tag name where <<<"$run"
+        if ((lanes > 0)) && [[ $where != root ]] && e2e_side_by_side "$name"; then
+            side+=("$run")
         else
-            unixdir="$prefix/drive_c/e2e/$tag/测试目录"
-            mkdir -p "$unixdir"
-            winexe="C:\\e2e\\$tag\\测试目录\\kestrune.exe"
+            main+=("$run")
         fi
-        [[ -f $unixdir/kestrune.exe ]] || cp "$program" "$unixdir/kestrune.exe"
-        last_unixdir=$unixdir
-        last_winexe=$winexe
-        local limit=180 overrides="$WINEDLLOVERRIDES" zone="" within=()
-        case $name in
-        time-zone)
-            # The case's session sees its own /etc/localtime, a copy the driver rewrites in place
-            # to change the zone while the program runs; the machine's zone is untouched.
-            zone="$work/zone-$tag"
-            cp /usr/share/zoneinfo/Asia/Shanghai "$zone"
-            within=(env -u TZ KESTRUNE_E2E_ZONE="Z:${zone//\//\\}"
-                KESTRUNE_E2E_ZONE_NEXT='Z:\usr\share\zoneinfo\Asia\Tokyo'
-                unshare -m --propagation private
-                sh -c 'mount --bind "$0" /etc/localtime && exec "$@"' "$zone")
-            ;;
-        planted-dll)
-            # Named like Windows libraries that are not known DLLs; Wine is told to search for
-            # them as Windows does, beside the program first.
-            cp "$KESTRUNE_BUILD_DIR/tests/e2e/kestrune_planted.dll" "$unixdir/uxtheme.dll"
-            cp "$KESTRUNE_BUILD_DIR/tests/e2e/kestrune_planted.dll" "$unixdir/comctl32.dll"
-            overrides="$overrides;uxtheme,comctl32=n,b"
-            ;;
-        settings-unwritable)
-            printf '[\xb9\xd8\xbb\xfa\xca\xb1\xbc\xe4]\r\n\xd0\xa1\xca\xb1=7\r\n' \
-                >"$unixdir/close.ini" # [关机时间] 小时=7
-            e2e_locked=$unixdir
-            e2e_unwritable "$e2e_locked" on || {
-                failed=$((failed + 1))
-                echo "FAIL $name: cannot make $unixdir unwritable"
-                continue
-            }
-            ;;
-        soak) limit=$((${KESTRUNE_SOAK_SECONDS:-60} * 2 + 180)) ;;
-        esac
+    done
+    ((${#side[@]})) || lanes=0
+    ((lanes > ${#side[@]})) && lanes=${#side[@]}
 
-        e2e_fresh_session
-        # The desktop starts untraced, before the case, so it belongs to no case's log.
-        # The wineserver is started with it, within the case's own zone file where it has one:
-        # the server tells every process the zone's bias.
-        WINEDEBUG=-all timeout 90 "${within[@]}" wine "$driver" desktop >/dev/null 2>&1
-        started=$SECONDS
-        local sampler=""
-        if [[ $name == soak ]]; then
-            # The wineserver holds the program's windows, icons and other USER objects.
-            (while sleep 30; do echo "$((SECONDS - started)) s: $(e2e_server_rss "$prefix") KB"; done) \
-                >"$logs/$tag.wineserver" &
-            sampler=$!
-        fi
-        # A failing case leaves the screen as it stood, as a bitmap.
-        KESTRUNE_E2E_SHOT="Z:${logs//\//\\}\\$tag.bmp" WINEDEBUG="$KESTRUNE_E2E_TRACE" \
-            WINEDLLOVERRIDES="$overrides" timeout "$limit" "${within[@]}" wine "$driver" "$name" \
-            "$winexe" >"$logs/$tag.out" 2>"$logs/$tag.trace"
-        if [[ -n $sampler ]]; then
-            kill "$sampler" 2>/dev/null
-            wait "$sampler" 2>/dev/null
-            grep -a '^@soak ' "$logs/$tag.out" | cut -c7-
-            echo "wineserver's resident memory: $(head -1 "$logs/$tag.wineserver"), last $(tail -1 "$logs/$tag.wineserver")"
-        fi
-        [[ -n $e2e_locked ]] && e2e_unwritable "$e2e_locked" off && e2e_locked=""
-        if e2e_verdict "$logs/$tag.out" "$logs/$tag.trace" "$winexe" &&
-            { [[ $name != session-end ]] || e2e_block_reason_verdict "$logs/$tag.trace" \
-                "$(grep -m1 '^@pid ' "$logs/$tag.out" | cut -d' ' -f2)"; }; then
+    # The other lanes, each in a copy of the prepared prefix (its wineserver is its own) on a
+    # display of its own, started one after another so no two take the same display.
+    local l lane_pids=()
+    for ((l = 1; l <= lanes; l++)); do
+        cp -a "$prefix" "$work/prefix-lane$l"
+        kst_xvfb || return 1
+        e2e_lane_xvfb+=("$KESTRUNE_XVFB_PID")
+        KESTRUNE_XVFB_PID=
+        local mine=() i
+        for ((i = l - 1; i < ${#side[@]}; i += lanes)); do mine+=("${side[i]}"); done
+        (
+            prefix="$work/prefix-lane$l"
+            kst_wine_env "$prefix"
+            trap 'e2e_fresh_session' EXIT
+            for run in "${mine[@]}"; do
+                read -r tag name where <<<"$run"
+                e2e_case "$tag" "$name" "$where"
+            done
+        ) >"$work/lane$l.out" 2>&1 &
+        lane_pids+=($!)
+    done
+    kst_wine_env "$prefix"
+    kst_xvfb || return 1
+
+    local passed=0 failed=0 last_unixdir="" last_winexe=""
+    for run in "${main[@]}"; do
+        read -r tag name where <<<"$run"
+        if e2e_case "$tag" "$name" "$where"; then
             passed=$((passed + 1))
-            printf 'PASS %-24s %-5s %3ss\n' "$name" "$where" $((SECONDS - started))
         else
             failed=$((failed + 1))
-            [[ -f $logs/$tag.bmp ]] && convert "$logs/$tag.bmp" "$logs/$tag.png" 2>/dev/null &&
-                rm -f "$logs/$tag.bmp"
-            printf 'FAIL %-24s %-5s %3ss  %s\n' "$name" "$where" $((SECONDS - started)) \
-                "$e2e_fail_reason"
         fi
+    done
+    for ((l = 1; l <= lanes; l++)); do
+        wait "${lane_pids[l - 1]}"
+        echo "side by side, lane $l:"
+        cat "$work/lane$l.out"
+        passed=$((passed + $(grep -c '^PASS ' "$work/lane$l.out")))
+        failed=$((failed + $(grep -c '^FAIL ' "$work/lane$l.out")))
+        # A lane that ended without a line for each of its cases failed them.
+        local lines
+        lines=$(grep -c '^\(PASS\|FAIL\) ' "$work/lane$l.out")
+        local want=0 i
+        for ((i = l - 1; i < ${#side[@]}; i += lanes)); do want=$((want + 1)); done
+        ((lines == want)) || failed=$((failed + want - lines))
     done
 
     e2e_fresh_session
