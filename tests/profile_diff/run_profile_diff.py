@@ -572,8 +572,16 @@ def main():
     reads = writes = long_reads = 0
     write_kinds = {}  # kind of case: [writes, files the same]
     rewritten = []  # (case, step, our bytes, Wine's bytes)
+    # A file begun as GBK whose written names and values happen to make it well-formed UTF-8
+    # beyond ASCII ("[s]" and "\xD0\xA1\xCA\xB1", 小时, say) is read as UTF-8 from then on, by
+    # design, where Windows goes on reading GBK: the case's later steps are set aside, counted.
+    became_utf8 = []  # (case, step of the write)
     for n, (c, o, w) in enumerate(zip(cases, ours, windows)):
+        current = unesc(c["script"][0][2:]) if c["script"][0].startswith("F\t") else b""
         for step, (op, a, b) in enumerate(zip(c["script"][1:], o, w), 1):
+            if not marked[n] and utf8_without_mark(current):
+                became_utf8.append((n, step - 1))
+                break
             if op[0] == "R":
                 reads += 1
                 if len(unesc(a[2:])) >= 10238:
@@ -584,6 +592,7 @@ def main():
                 continue
             writes += 1
             fa, fb = a.split("\t"), b.split("\t")
+            current = unesc(fa[2]) if fa[2] != "-" else b""
             if marked[n] and fb[2] != "-" and unesc(fb[2]).startswith(UTF8_MARK):
                 fb[2] = esc(unesc(fb[2])[len(UTF8_MARK):])
             if fa[1] != fb[1]:
@@ -624,6 +633,9 @@ def main():
     for kind in sorted(write_kinds):
         total, same = write_kinds[kind]
         print("  files byte for byte the same after a write, %s: %d of %d" % (kind, same, total))
+    print("  cases set aside after a write made their GBK file well-formed UTF-8: %d%s" % (
+        len(became_utf8), " (" + ", ".join("case %d step %d" % b for b in became_utf8) + ")"
+        if became_utf8 else ""))
     print("  files with the same content and different formatting: %d, in %d cases" % (
         len(kept), len({k[0] for k in kept})))
     by_reason = {}
