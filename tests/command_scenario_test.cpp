@@ -8,15 +8,8 @@ namespace {
 
 constexpr const char* kIni = "D:\\Tools\\Clock\\close.ini";
 
-std::vector<Text> args(std::initializer_list<const char*> list) {
-    std::vector<Text> out;
-    for (const char* a : list)
-        out.push_back(gbk(a));
-    return out;
-}
-
 command::Plan planOf(std::initializer_list<const char*> list) {
-    return std::get<command::Plan>(command::parse(args(list)));
+    return std::get<command::Plan>(command::parse(gbkArgs(list)));
 }
 
 struct CommandScenario : ::testing::Test {
@@ -59,13 +52,13 @@ TEST_F(CommandScenario, AHandOverLeavesTheWindowAsItIsUnlessHideIsGiven) {
     ASSERT_TRUE(s.start());
     s.closeBox(kMain);
     ASSERT_FALSE(s.visible(kMain));
-    EXPECT_TRUE(s.handOver(args({"/countdown", "1:0"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/countdown", "1:0"})));
     EXPECT_FALSE(s.visible(kMain));
     s.trayClick();
     ASSERT_TRUE(s.visible(kMain));
-    EXPECT_TRUE(s.handOver(args({"/action", "2"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/action", "2"})));
     EXPECT_TRUE(s.visible(kMain));
-    EXPECT_TRUE(s.handOver(args({"/hide"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/hide"})));
     EXPECT_FALSE(s.visible(kMain));
     EXPECT_TRUE(s.trayShown());
 }
@@ -73,7 +66,7 @@ TEST_F(CommandScenario, AHandOverLeavesTheWindowAsItIsUnlessHideIsGiven) {
 TEST_F(CommandScenario, AtTypesTheTimeTicksTheDaysAndSwitchesOnRemembered) {
     ASSERT_TRUE(s.start());
     s.click("选择框2"); // Tuesday, not among the days asked for
-    EXPECT_TRUE(s.handOver(args({"/days", "357", "/at", "21:30"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/days", "357", "/at", "21:30"})));
     EXPECT_TRUE(s.checked("单选框_指定时间"));
     EXPECT_EQ(s.text("编辑框1"), "21");
     EXPECT_EQ(s.text("编辑框2"), "30");
@@ -89,7 +82,7 @@ TEST_F(CommandScenario, AtTypesTheTimeTicksTheDaysAndSwitchesOnRemembered) {
 
 TEST_F(CommandScenario, AtWithoutDaysKeepsTheTickedOnesOrTicksToday) {
     ASSERT_TRUE(s.start());
-    EXPECT_TRUE(s.handOver(args({"/at", "10:0:30"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/at", "10:0:30"})));
     EXPECT_TRUE(s.checked("选择框1")); // Monday: today
     for (int i = 2; i <= 7; ++i)
         EXPECT_FALSE(s.checked("选择框" + std::to_string(i)));
@@ -100,7 +93,7 @@ TEST_F(CommandScenario, AtWithoutDaysKeepsTheTickedOnesOrTicksToday) {
     t.clock().setLocalTime(2026, 12, 7, 10, 0, 0);
     ASSERT_TRUE(t.start());
     t.click("选择框5");
-    EXPECT_TRUE(t.handOver(args({"/at", "9:0"})));
+    EXPECT_TRUE(t.handOver(gbkArgs({"/at", "9:0"})));
     EXPECT_TRUE(t.checked("选择框5"));
     EXPECT_FALSE(t.checked("选择框1"));
 }
@@ -112,7 +105,7 @@ TEST_F(CommandScenario, AtWhileTheSwitchIsOnRemembersTheNewTimeAndKeepsACountdow
     s.click("单选框_倒计时");
     s.paste("时", "2");
     s.click("确定按钮");
-    EXPECT_TRUE(s.handOver(args({"/at", "9:30"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/at", "9:30"})));
     EXPECT_EQ(s.caption("应用"), gbk("关闭自动关机"));
     EXPECT_TRUE(s.schedule().countdownArmed);
     EXPECT_TRUE(has("开启=Y"));
@@ -121,11 +114,11 @@ TEST_F(CommandScenario, AtWhileTheSwitchIsOnRemembersTheNewTimeAndKeepsACountdow
 
 TEST_F(CommandScenario, ActionIsSavedAndChecksItsRadioButtonWhereOneExists) {
     ASSERT_TRUE(s.start());
-    EXPECT_TRUE(s.handOver(args({"/action", "restart"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/action", "restart"})));
     EXPECT_TRUE(has("[关机操作]\r\n关机方式=2"));
     EXPECT_TRUE(s.checked("单选框2"));
     EXPECT_FALSE(s.checked("单选框1"));
-    EXPECT_TRUE(s.handOver(args({"/action", "HIBERNATE"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/action", "HIBERNATE"})));
     EXPECT_TRUE(has("[关机操作]\r\n关机方式=5"));
     // No button for it: none is checked, as after a load, so that a save keeps it.
     for (auto radio : {"单选框1", "单选框2", "单选框3"}) EXPECT_FALSE(s.checked(radio)) << radio;
@@ -135,7 +128,7 @@ TEST_F(CommandScenario, ActionIsSavedAndChecksItsRadioButtonWhereOneExists) {
 
 TEST_F(CommandScenario, LockIsPerformedByLockingAndTheWarningCloses) {
     ASSERT_TRUE(s.start());
-    EXPECT_TRUE(s.handOver(args({"/action", "lock", "/countdown", "0:0:0"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/action", "lock", "/countdown", "0:0:0"})));
     EXPECT_TRUE(has("[关机操作]\r\n关机方式=6"));
     s.advance(1);
     ASSERT_TRUE(s.alive(kWarning));
@@ -157,7 +150,7 @@ TEST_F(CommandScenario, CancelGivesUpTheWarningAndLeavesNothingArmed) {
     s.advance(2);
     ASSERT_TRUE(s.alive(kWarning));
     s.advance(5);
-    EXPECT_TRUE(s.handOver(args({"/cancel"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/cancel"})));
     EXPECT_FALSE(s.alive(kWarning));
     EXPECT_FALSE(s.schedule().countdownArmed);
     EXPECT_EQ(s.caption("应用"), gbk("开启自动关机"));
@@ -172,8 +165,8 @@ TEST_F(CommandScenario, CancelGivesUpTheWarningAndLeavesNothingArmed) {
 TEST_F(CommandScenario, CancelStopsAWaitAndACountdownWithTheSwitchOff) {
     ASSERT_TRUE(s.start());
     s.processes().startProcess("render.exe");
-    EXPECT_TRUE(s.handOver(args({"/after", "render.exe"})));
-    EXPECT_TRUE(s.handOver(args({"/cancel"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/after", "render.exe"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/cancel"})));
     EXPECT_FALSE(s.schedule().waits.ticking());
     EXPECT_EQ(s.period("时钟1"), 0);
     EXPECT_EQ(s.caption("标签7"), gbk("无关机事件"));
@@ -185,7 +178,7 @@ TEST_F(CommandScenario, AfterOpensTheWarningWhenTheProgramHasEnded) {
     const auto one = s.processes().startProcess("Render.exe");
     const auto two = s.processes().startProcess("RENDER.EXE");
     s.processes().startProcess("render.exe", {}, 2); // another user's: not awaited
-    EXPECT_TRUE(s.handOver(args({"/after", "render.exe"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/after", "render.exe"})));
     EXPECT_EQ(s.caption("标签7"), gbk("等待程序结束：render.exe"));
     s.advance(10);
     EXPECT_EQ(s.caption("标签7"), gbk("等待程序结束：render.exe"));
@@ -204,7 +197,7 @@ TEST_F(CommandScenario, AfterOpensTheWarningWhenTheProgramHasEnded) {
 TEST_F(CommandScenario, IdleOpensTheWarningAfterMinutesWithoutInput) {
     ASSERT_TRUE(s.start());
     s.os().userInput();
-    EXPECT_TRUE(s.handOver(args({"/idle", "30"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/idle", "30"})));
     EXPECT_EQ(s.caption("标签7"), gbk("等待无键盘鼠标输入满30分钟"));
     s.advance(29 * 60);
     s.os().userInput();
@@ -218,7 +211,7 @@ TEST_F(CommandScenario, SwitchingTheScheduleOffByHandStopsAWait) {
     ASSERT_TRUE(s.start());
     s.click("选择框1");
     s.click("应用");
-    EXPECT_TRUE(s.handOver(args({"/idle", "1"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/idle", "1"})));
     s.click("应用");
     EXPECT_FALSE(s.schedule().waits.ticking());
     s.advance(120);
@@ -228,9 +221,9 @@ TEST_F(CommandScenario, SwitchingTheScheduleOffByHandStopsAWait) {
 TEST_F(CommandScenario, ABadHandOverChangesNothing) {
     ASSERT_TRUE(s.start());
     const std::size_t calls = s.os().calls.size();
-    EXPECT_FALSE(s.handOver(args({"/after", "render.exe"}))); // not running
-    EXPECT_FALSE(s.handOver(args({"/action", "lock", "/cancel"})));
-    EXPECT_FALSE(s.handOver(args({"/countdown", "72:0"})));
+    EXPECT_FALSE(s.handOver(gbkArgs({"/after", "render.exe"}))); // not running
+    EXPECT_FALSE(s.handOver(gbkArgs({"/action", "lock", "/cancel"})));
+    EXPECT_FALSE(s.handOver(gbkArgs({"/countdown", "72:0"})));
     EXPECT_FALSE(s.schedule().countdownArmed);
     EXPECT_FALSE(s.schedule().waits.ticking());
     EXPECT_FALSE(s.files().readHostFile(kIni));
@@ -302,7 +295,7 @@ TEST(HandOverStates, EachStateTakesWhatItCanAndRefusesTheRest) {
         s.clock().setLocalTime(2026, 12, 7, 10, 0, 0);
         states::enter(s, c.state);
         const std::string before = s.files().readHostFile(kIni).value_or("");
-        EXPECT_EQ(s.handOverAnswer(args(c.line)), c.answer);
+        EXPECT_EQ(s.handOverAnswer(gbkArgs(c.line)), c.answer);
         EXPECT_EQ(s.alive(kWarning), c.warningLeft);
         if (c.state == State::OnlyAlarm) {
             EXPECT_TRUE(s.alive(kAlarm));
@@ -327,11 +320,11 @@ TEST_F(CommandScenario, AHandOverInsideABoxWaitsForTheHandlerThatShowedIt) {
     s.windows().onMessageBox = [&](sim::SimWindows&) {
         if (answered) return;
         s.files().lockedFiles.clear();
-        answered = s.handOverAnswer(args({"/cancel"}));
+        answered = s.handOverAnswer(gbkArgs({"/cancel"}));
         waitingInsideTheBox = s.program().hasPending();
     };
     // Its first write fails and tells so; it then switches the schedule on, remembered.
-    EXPECT_TRUE(s.handOver(args({"/action", "restart", "/at", "21:30"})));
+    EXPECT_TRUE(s.handOver(gbkArgs({"/action", "restart", "/at", "21:30"})));
     EXPECT_EQ(answered, command::HandOver::Taken);
     EXPECT_TRUE(waitingInsideTheBox);
     ASSERT_GE(s.windows().messageBoxes.size(), 1u);

@@ -9,13 +9,6 @@ namespace {
 
 constexpr const char* kIni = "D:\\Tools\\Clock\\close.ini";
 
-std::vector<Text> args(std::initializer_list<const char*> list) {
-    std::vector<Text> out;
-    for (const char* a : list)
-        out.push_back(gbk(a));
-    return out;
-}
-
 struct CommandWaits : ::testing::Test {
     sim::Scenario s;
     void SetUp() override {
@@ -56,7 +49,7 @@ TEST(CommandWaitsAcrossSleep, IdleCountsFromTheResume) {
         sim::Scenario s;
         ASSERT_TRUE(s.start());
         s.os().userInput();
-        ASSERT_TRUE(s.handOver(args({"/idle", "5"})));
+        ASSERT_TRUE(s.handOver(gbkArgs({"/idle", "5"})));
         s.advance(c.awakeBefore);
         s.sleep(c.asleep, c.noticeFirst);
         s.advance(1);
@@ -73,7 +66,7 @@ TEST(CommandWaitsAcrossSleep, IdleCountsFromTheResume) {
 // Input stamped ahead of now (injected with a time of its own) is no idle time, not 49 days.
 TEST_F(CommandWaits, AnInputStampAheadOfNowIsNoIdleTime) {
     s.os().lastInputMs = s.clock().monotonicMs() + 2000;
-    ASSERT_TRUE(s.handOver(args({"/idle", "1"})));
+    ASSERT_TRUE(s.handOver(gbkArgs({"/idle", "1"})));
     s.advance(5);
     EXPECT_EQ(windowsCreated(s, kWarning), 0);
     s.advance(55);
@@ -86,7 +79,7 @@ TEST_F(CommandWaits, AnInputStampAheadOfNowIsNoIdleTime) {
 // user's and waits for its end, as for any of the user's programs.
 TEST_F(CommandWaits, AfterWaitsForAProgramWhoseSessionCannotBeRead) {
     const auto setup = s.processes().startProcess("setup.exe", {}, std::nullopt);
-    ASSERT_TRUE(s.handOver(args({"/after", "setup.exe"})));
+    ASSERT_TRUE(s.handOver(gbkArgs({"/after", "setup.exe"})));
     s.advance(30);
     EXPECT_EQ(windowsCreated(s, kWarning), 0);
     s.processes().terminate(s.processes().openForTerminate(setup), 0);
@@ -99,12 +92,12 @@ TEST_F(CommandWaits, AfterWaitsForAProgramWhoseSessionCannotBeRead) {
 TEST_F(CommandWaits, AfterTakesANameWithABackslashTrailByteAsTyped) {
     for (const char* name : {"運行.exe", "誠.exe"}) {
         SCOPED_TRACE(name);
-        const auto parsed = command::parse(args({"/after", name}));
+        const auto parsed = command::parse(gbkArgs({"/after", name}));
         ASSERT_TRUE(std::holds_alternative<command::Plan>(parsed));
         EXPECT_EQ(std::get<command::Plan>(parsed).program, gbk(name));
         const auto pid = s.processes().startProcess(gbk(name));
         const int before = windowsCreated(s, kWarning);
-        ASSERT_TRUE(s.handOver(args({"/after", name})));
+        ASSERT_TRUE(s.handOver(gbkArgs({"/after", name})));
         EXPECT_EQ(s.caption("标签7"), gbk("等待程序结束：") + gbk(name));
         s.advance(5);
         EXPECT_EQ(windowsCreated(s, kWarning), before);
@@ -241,7 +234,7 @@ TEST(CommandWaitsAndTheWeeklySchedule, AFiredWaitLeavesTheWeeklyScheduleArmed) {
         ASSERT_EQ(s.caption("应用"), gbk("关闭自动关机"));
         s.os().userInput();
         const auto render = s.processes().startProcess("render.exe");
-        ASSERT_TRUE(s.handOver(program ? args({"/after", "render.exe"}) : args({"/idle", "1"})));
+        ASSERT_TRUE(s.handOver(program ? gbkArgs({"/after", "render.exe"}) : gbkArgs({"/idle", "1"})));
         if (program) s.processes().terminate(s.processes().openForTerminate(render), 0);
         s.advance(62);
         ASSERT_EQ(windowsCreated(s, kWarning), 1);

@@ -110,69 +110,66 @@ void settingsInvalidHour(const Env& env) {
     p.quit();
 }
 
-// A close.ini that Notepad saved as "Unicode" (UTF-16 with its byte-order mark): its values show,
-// and a save keeps the file in UTF-16, with a comment GBK cannot hold as it was.
-void settingsUnicodeFile(const Env& env) {
-    const auto utf16 = [](std::initializer_list<const wchar_t*> lines) {
-        std::string out = "\xFF\xFE";
-        for (const wchar_t* line : lines) {
-            for (const wchar_t* c = line; *c; ++c) {
-                out += static_cast<char>(*c & 0xFF);
-                out += static_cast<char>(*c >> 8);
-            }
-            out += std::string("\r\0\n\0", 4);
-        }
-        return out;
-    };
+namespace {
+
+using Encode = std::string (*)(std::initializer_list<const wchar_t*> lines);
+
+// The worked example's file in one encoding: its values show, and a save keeps the file in that
+// encoding, with the comment GBK cannot hold as it was.
+void settingsKeptInTheirEncoding(const Env& env, Encode encode, const std::string& what) {
     const std::wstring folder = dirOf(env.exe);
     writeFile(folder + L"\\close.ini",
-              utf16({L"[关机列表]", L"星期一=N", L"星期二=Y", L"星期三=N", L"星期四=Y", L"星期五=N",
-                     L"星期六=N", L"星期日=Y", L"; 메모 한국어", L"[关机操作]", L"关机方式=3",
-                     L"[关机时间]", L"小时=7", L"分钟=5", L"秒=9", L"[提醒时间]", L"秒=25"}));
+              encode({L"[关机列表]", L"星期一=N", L"星期二=Y", L"星期三=N", L"星期四=Y",
+                      L"星期五=N", L"星期六=N", L"星期日=Y", L"; 메모 한국어", L"[关机操作]",
+                      L"关机方式=3", L"[关机时间]", L"小时=7", L"分钟=5", L"秒=9", L"[提醒时间]",
+                      L"秒=25"}));
     Program p(env.exe);
     expectWorkedExampleShown(p);
 
     p.click(mainwin::选择框1);
     waitFor([&] { return p.checked(mainwin::选择框1); }, 2000);
     p.click(mainwin::保存);
-    expectFile(
-        folder + L"\\close.ini",
-        utf16({L"[关机列表]", L"星期一=Y", L"星期二=Y", L"星期三=N", L"星期四=Y", L"星期五=N",
-               L"星期六=N", L"星期日=Y", L"; 메모 한국어", L"[关机操作]", L"关机方式=3",
-               L"[关机时间]", L"小时=7", L"分钟=5", L"秒=9", L"[提醒时间]", L"秒=25"}),
-        "close.ini in UTF-16 after a save");
+    expectFile(folder + L"\\close.ini",
+               encode({L"[关机列表]", L"星期一=Y", L"星期二=Y", L"星期三=N", L"星期四=Y",
+                       L"星期五=N", L"星期六=N", L"星期日=Y", L"; 메모 한국어", L"[关机操作]",
+                       L"关机方式=3", L"[关机时间]", L"小时=7", L"分钟=5", L"秒=9",
+                       L"[提醒时间]", L"秒=25"}),
+               "close.ini in " + what + " after a save");
     p.quit();
 }
 
-// A close.ini that Notepad saved as UTF-8 without a byte-order mark (its default for a new file
-// since Windows 10 1903): its values show, and a save keeps it UTF-8 without a mark, with the
-// comment GBK cannot hold as it was.
-void settingsUtf8WithoutMark(const Env& env) {
-    const auto utf8Lines = [](std::initializer_list<const wchar_t*> lines) {
-        std::string out;
-        for (const wchar_t* line : lines)
-            out += utf8(line) + "\r\n";
-        return out;
-    };
-    const std::wstring folder = dirOf(env.exe);
-    writeFile(
-        folder + L"\\close.ini",
-        utf8Lines({L"[关机列表]", L"星期一=N", L"星期二=Y", L"星期三=N", L"星期四=Y", L"星期五=N",
-                   L"星期六=N", L"星期日=Y", L"; 메모 한국어", L"[关机操作]", L"关机方式=3",
-                   L"[关机时间]", L"小时=7", L"分钟=5", L"秒=9", L"[提醒时间]", L"秒=25"}));
-    Program p(env.exe);
-    expectWorkedExampleShown(p);
+} // namespace
 
-    p.click(mainwin::选择框1);
-    waitFor([&] { return p.checked(mainwin::选择框1); }, 2000);
-    p.click(mainwin::保存);
-    expectFile(
-        folder + L"\\close.ini",
-        utf8Lines({L"[关机列表]", L"星期一=Y", L"星期二=Y", L"星期三=N", L"星期四=Y", L"星期五=N",
-                   L"星期六=N", L"星期日=Y", L"; 메모 한국어", L"[关机操作]", L"关机方式=3",
-                   L"[关机时间]", L"小时=7", L"分钟=5", L"秒=9", L"[提醒时间]", L"秒=25"}),
-        "close.ini in UTF-8 without a mark after a save");
-    p.quit();
+// A close.ini that Notepad saved as "Unicode" (UTF-16 with its byte-order mark).
+void settingsUnicodeFile(const Env& env) {
+    settingsKeptInTheirEncoding(
+        env,
+        [](std::initializer_list<const wchar_t*> lines) {
+            std::string out = "\xFF\xFE";
+            for (const wchar_t* line : lines) {
+                for (const wchar_t* c = line; *c; ++c) {
+                    out += static_cast<char>(*c & 0xFF);
+                    out += static_cast<char>(*c >> 8);
+                }
+                out += std::string("\r\0\n\0", 4);
+            }
+            return out;
+        },
+        "UTF-16");
+}
+
+// A close.ini that Notepad saved as UTF-8 without a byte-order mark (its default for a new file
+// since Windows 10 1903).
+void settingsUtf8WithoutMark(const Env& env) {
+    settingsKeptInTheirEncoding(
+        env,
+        [](std::initializer_list<const wchar_t*> lines) {
+            std::string out;
+            for (const wchar_t* line : lines)
+                out += utf8(line) + "\r\n";
+            return out;
+        },
+        "UTF-8 without a mark");
 }
 
 } // namespace e2e

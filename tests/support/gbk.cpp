@@ -59,4 +59,11 @@ std::string utf8(std::string_view s) {
 }
 #endif
 
+std::vector<std::string> gbkArgs(std::initializer_list<const char*> utf8Args) {
+    std::vector<std::string> out;
+    for (const char* a : utf8Args)
+        out.push_back(gbk(a));
+    return out;
+}
+
 } // namespace kestrune::test

@@ -1,5 +1,7 @@
 #include "platform/win32/command_start.h"
 
+#include <windows.h>
+
 #include "platform/win32/wide.h"
 
 namespace kestrune::win32 {

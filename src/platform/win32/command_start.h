@@ -1,9 +1,6 @@
 // A start with options: its command line (the hand-over is hand_over.h).
 #pragma once
 
-#include <windows.h>
-
-
 #include "text/text.h"
 
 namespace kestrune::win32 {
