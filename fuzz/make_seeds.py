@@ -84,6 +84,10 @@ write("profile", "long-and-failing", profile(1, b"[a]\r\nb=c\r\n", [
     (UNREADABLE, b"a", b"b", b"lost"),
     (WRITE, b"a", b"b", b"c"), (WRITE, b"a=b", b"[x]", b"bad names"),
     (WRITE, b"", b"k", b"empty section"), (WRITE, b"a", b"k\r\nx", b"line break")]))
+# A GBK section name that is well-formed UTF-8 ("[时" is 5B CA B1): the file reads as UTF-8 after
+# the write, and the run stops there.
+write("profile", "gbk-write-makes-utf8", profile(1, b"[a]\r\nb=c\r\n", [
+    (WRITE, b"[" + g("时"), b"k", b"v"), (READ, b"a", b"b", b"")]))
 
 # ---- text: op % 3 == 0 conversions, 1 dates from fields, 2 any date-time value ----
 

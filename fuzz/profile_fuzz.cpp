@@ -303,6 +303,9 @@ class Run {
         else
             check(lineBreaks(*after) == 2, "a new file holds other than two lines",
                   [&] { return show(*after); });
+        // This write made the file read as another encoding (GBK such as "[时" is well-formed
+        // UTF-8): the reference cannot follow its reads from here, and the run stops.
+        if (retold()) return;
 
         if (!meaningfulName(section, false) || !meaningfulName(key, true) ||
             !meaningfulValue(value) || !survives(section) || !survives(key) || !survives(value)) {
