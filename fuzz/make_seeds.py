@@ -88,6 +88,10 @@ write("profile", "long-and-failing", profile(1, b"[a]\r\nb=c\r\n", [
 # the write, and the run stops there.
 write("profile", "gbk-write-makes-utf8", profile(1, b"[a]\r\nb=c\r\n", [
     (WRITE, b"[" + g("时"), b"k", b"v"), (READ, b"a", b"b", b"")]))
+# A value that is well-formed UTF-8: a save of the next key keeps GBK, a write of it alone does
+# not.
+write("profile", "gbk-value-makes-utf8", profile(1, b"[a]\r\nb=c\r\n", [
+    (WRITE, b"x", b"k", b"\xe8\xa1\xa8"), (WRITE, g("关机列表"), g("星期二"), b"N")]))
 
 # ---- text: op % 3 == 0 conversions, 1 dates from fields, 2 any date-time value ----
 

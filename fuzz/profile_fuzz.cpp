@@ -409,17 +409,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flags & 1) one.files[kPath] = each.files[kPath] = initial;
     std::vector<kestrune::SettingWrite> writes;
     bool eachOk = true;
+    bool retold = false; // a write made the file read as another encoding (see Run::retold)
+    const auto encodingNow = [&each] {
+        const auto it = each.files.find(kPath);
+        return it == each.files.end() ? kestrune::profile::Encoding::Gbk
+                                      : kestrune::profile::encodingOf(it->second);
+    };
     for (const Op& op : ops) {
         if (op.code % 8 > 3) continue;
         writes.push_back({op.section, op.key, op.value});
+        const auto before = encodingNow();
         eachOk &= kestrune::writeSetting(each, kPath, op.section, op.key, op.value);
+        retold = retold || encodingNow() != before;
     }
     const bool oneOk = kestrune::writeSettings(one, kPath, writes);
     const auto saved = [](const MemoryPlatform& p) {
         const auto it = p.files.find(kPath);
         return it == p.files.end() ? std::string("<none>") : show(it->second);
     };
-    check(one.files == each.files, "a save of several keys differs from their writes one by one",
+    // One save reads the file once and keeps its encoding throughout; writes one by one that
+    // retell it follow the other encoding from there.
+    check(retold || one.files == each.files,
+          "a save of several keys differs from their writes one by one",
           [&] { return "one save " + saved(one) + "\none by one " + saved(each); });
     check(oneOk == eachOk, "a save of several keys reports otherwise than their writes");
     check(one.replaces <= 1, "a save replaced the file more than once");
