@@ -9,7 +9,8 @@
 # profile, text, ico and gbk (all by default). Each run starts from the committed seeds in
 # fuzz/corpus/<target> and from what earlier runs found in $KESTRUNE_FUZZ_BUILD/corpus/<target>,
 # and adds to the latter; inputs that fail are saved in $KESTRUNE_FUZZ_BUILD/artifacts.
-# Extra libFuzzer flags can be passed in $KESTRUNE_FUZZ_FLAGS (e.g. "-jobs=2 -workers=2").
+# Targets run $KESTRUNE_JOBS at a time (2 by default), each on one core for its whole time.
+# Extra libFuzzer flags can be passed in $KESTRUNE_FUZZ_FLAGS.
 # With KESTRUNE_FUZZ_COVERAGE=1 the corpora are replayed afterwards through a build with
 # source-based coverage, and llvm-cov reports the lines and branches reached in the code each
 # target is about.
@@ -33,27 +34,47 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DKESTRUNE_FUZZ=ON -DKESTRUNE_
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$jobs" --target kestrune_fuzzers >/dev/null
 
-failed=()
-summary=()
 for t in "${targets[@]}"; do
-    exe="$build/fuzz/${t}_fuzz"
-    if [[ ! -x $exe ]]; then
+    if [[ ! -x "$build/fuzz/${t}_fuzz" ]]; then
         echo "unknown fuzz target: $t" >&2
         exit 2
     fi
-    corpus="$build/corpus/$t"
-    artifacts="$build/artifacts"
-    log="$build/logs/$t.log"
+done
+
+# fuzz_one TARGET: one target's run; its exit code in $build/logs/TARGET.rc.
+fuzz_one() {
+    local t=$1 exe="$build/fuzz/$1_fuzz" corpus="$build/corpus/$1" artifacts="$build/artifacts"
+    local log="$build/logs/$1.log" dict=() rc=0
     mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
-    echo "== fuzzing $t for ${seconds}s"
-    dict=()
+    rm -f "$build/logs/$t.rc"
     [[ -f $root/fuzz/$t.dict ]] && dict=(-dict="$root/fuzz/$t.dict")
-    rc=0
     # -timeout: an input that runs 10 s counts as a hang. Leak checks stay on.
     # shellcheck disable=SC2086
     "$exe" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
         -artifact_prefix="$artifacts/$t-" "${dict[@]}" ${KESTRUNE_FUZZ_FLAGS:-} \
         "$corpus" "$root/fuzz/corpus/$t" >"$log" 2>&1 || rc=$?
+    echo "$rc" >"$build/logs/$t.rc"
+}
+
+# As many targets at a time as there are jobs: each is one process on one core, and each still
+# runs its whole time.
+running=0
+for t in "${targets[@]}"; do
+    echo "== fuzzing $t for ${seconds}s"
+    fuzz_one "$t" &
+    running=$((running + 1))
+    if ((running >= jobs)); then
+        wait -n || true
+        running=$((running - 1))
+    fi
+done
+wait
+
+failed=()
+summary=()
+for t in "${targets[@]}"; do
+    log="$build/logs/$t.log"
+    rc=$(cat "$build/logs/$t.rc" 2>/dev/null || echo 1)
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
     cov=$(grep -Eo 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n1 || true)
     corp=$(grep -Eo 'corp: [0-9]+/[0-9]+[a-zA-Z]*' "$log" | tail -n1 || true)

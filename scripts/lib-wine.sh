@@ -10,8 +10,8 @@ KESTRUNE_DESKTOP_SIZE="${KESTRUNE_DESKTOP_SIZE:-1280x800}"
 kst_log() { printf '[kestrune] %s\n' "$*" >&2; }
 
 # Debian packages the native build and tests need, and those the Wine runs need besides.
-KESTRUNE_NATIVE_PACKAGES=(cmake make g++ libgtest-dev googletest pkg-config ca-certificates python3
-  clang libclang-rt-14-dev)
+KESTRUNE_NATIVE_PACKAGES=(cmake make ninja-build lld ccache g++ libgtest-dev googletest
+  pkg-config ca-certificates python3 clang libclang-rt-14-dev)
 KESTRUNE_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix wine wine64 xvfb x11-utils xdotool
   imagemagick fonts-wqy-microhei fonts-wqy-zenhei fonts-wine locales googletest)
 
@@ -69,7 +69,7 @@ kst_wine_env() {
 kst_prefix() {
     local prefix="$1" dpi="${2:-96}" desktop="${3:-desktop}"
     kst_wine_env "$prefix"
-    local stamp="$prefix/.kestrune-ready-$dpi-$desktop"
+    local stamp="$prefix/.kestrune-ready-$dpi-$desktop-2"
     [[ -f "$stamp" ]] && return 0
     kst_log "preparing Wine prefix $prefix ($dpi DPI, $desktop)"
     DISPLAY= wineboot --init >/dev/null 2>&1 || true
@@ -88,6 +88,9 @@ kst_prefix() {
             /t REG_DWORD /d 1 /f >/dev/null
     else
         "${reg[@]}" delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1 || true
+        # Windows of their own on a display without a window manager: left to the window
+        # manager, each window hidden waits two seconds for one to withdraw it.
+        "${reg[@]}" add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
     fi
     local face
     for face in 宋体 SimSun 新宋体 NSimSun; do

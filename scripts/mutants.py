@@ -12,8 +12,9 @@ build's parallelism. The copy is built once; each mistake is written into its on
 test program is rebuilt from that file alone and run directly in shards side by side, each
 stopping at its first failure, and the file is put back byte for byte. A failure counts once
 the failing test fails again alone in a process of its own; a mistake no quick run catches is
-judged by the whole suite as CTest runs it, so a survivor is never missed. Prints one line per
-mistake and "N passed, M failed" at the end.
+judged by the whole suite as CTest runs it (the unchanged tree's whole suite is built and run
+once, the first time this is needed), so a survivor is never missed. Prints one line per mistake
+and "N passed, M failed" at the end.
 """
 import os
 import re
@@ -529,8 +530,20 @@ def main(argv):
     log("-- copy and configure")
     tree.mkdir(parents=True, exist_ok=True)
     copy_tree(tree)
-    # Unoptimised: each mistake recompiles one file and relinks the tests.
-    if not run(["cmake", "-S", str(tree), "-B", str(build), "-DCMAKE_BUILD_TYPE="], ROOT):
+    # Unoptimised: each mistake recompiles one file and relinks the tests. Ninja decides what to
+    # rebuild in a tenth of a second where make takes seconds, and lld links the test program in
+    # a fraction of ld's time. Putting a file back recompiles it and, for a header, every source
+    # that includes it: ccache, its cache in the work folder and filled by the first build, gives
+    # those objects back at once. Each is used where the machine has it.
+    configure = ["cmake", "-S", str(tree), "-B", str(build), "-DCMAKE_BUILD_TYPE="]
+    if shutil.which("ninja") and not (build / "CMakeCache.txt").exists():
+        configure += ["-G", "Ninja"]
+    if shutil.which("ld.lld"):
+        configure += ["-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld"]
+    if shutil.which("ccache"):
+        configure += ["-DCMAKE_CXX_COMPILER_LAUNCHER=ccache", "-DCMAKE_C_COMPILER_LAUNCHER=ccache"]
+        os.environ["CCACHE_DIR"] = str(work / "ccache")
+    if not run(configure, ROOT):
         log("cmake failed")
         return 1
     build_cmd = ["cmake", "--build", str(build), "-j" + jobs]
@@ -543,8 +556,8 @@ def main(argv):
     test_cmd = ["ctest", "--test-dir", str(build), "-j" + jobs, "--stop-on-failure",
                 "-E", "^crash_|^Soak\\."]
     log("-- build and run the unchanged tree")
-    if not run(build_cmd, ROOT, quiet=False) or not run(test_cmd, ROOT, quiet=False):
-        log("the unchanged tree does not build or pass: nothing to compare against")
+    if not run(suite_cmd, ROOT, quiet=False):
+        log("the unchanged tree does not build: nothing to compare against")
         return 1
     started = time.monotonic()
     if quick_run(suite, int(jobs), 600) is not None:
@@ -552,6 +565,20 @@ def main(argv):
         return 1
     # A mistake that makes a test loop is a failure, as CTest's time limit would make it.
     limit = max(60.0, 10 * (time.monotonic() - started))
+
+    # The whole suite of the unchanged tree, built and run once, when a mistake first needs it:
+    # the quick runs catch nearly every mistake, and the native build has run this suite already.
+    unchanged_verdict = []
+
+    def whole_suite_passes_unchanged(path, original):
+        if not unchanged_verdict:
+            mistaken = path.read_bytes()
+            path.write_bytes(original)
+            try:
+                unchanged_verdict.append(run(build_cmd, ROOT) and run(test_cmd, ROOT))
+            finally:
+                path.write_bytes(mistaken)
+        return unchanged_verdict[0]
 
     log("-- faults")
     passed = failed = 0
@@ -583,7 +610,10 @@ def main(argv):
                             caught_in[rel].insert(0, verdict[0])
                     elif verdict is not None and verdict[0] is None:
                         how = f": {verdict[1]}"
-                    # Nothing failed quickly, or only in company: the whole suite, as CTest runs it.
+                    # Nothing failed quickly, or only in company: the whole suite, as CTest runs it,
+                    # against the unchanged tree's run of it.
+                    elif not whole_suite_passes_unchanged(path, original):
+                        problem = "the unchanged tree does not build or pass its whole suite"
                     elif not run(build_cmd, ROOT):
                         problem = "does not build"
                     elif run(test_cmd, ROOT):
@@ -599,7 +629,7 @@ def main(argv):
         else:
             failed += 1
             log(f"FAILED    {name}: {problem}")
-    run(build_cmd, ROOT)  # leave the copy built as it stands
+    run(suite_cmd, ROOT)  # leave the test program built as the copy stands
     log(f"mutants: {passed} passed, {failed} failed")
     return 0 if failed == 0 else 1
 

@@ -43,10 +43,12 @@ KESTRUNE_E2E_TRACE="-all,+pid,+timestamp,+relay"
 # main lane: the root is named alike in every prefix, and a program's Windows path tells the
 # cases apart. A case that makes a folder unwritable, changes the zone, ends the session or
 # needs the case before it stays in the main lane. KESTRUNE_E2E_LANES sets the lanes besides the
-# main one: 0 by default, every case in the main lane, one after another. On two busy cores the
-# countdown's power request missed its window by tens of milliseconds with a lane beside it,
-# and never alone; a lane is for a machine with cores to spare.
-KESTRUNE_E2E_SIDE_BY_SIDE=(soak)
+# main one: 1 by default, 0 runs every case in the main lane, one after another.
+# Only cases that leave the cores idle go beside the others: the two minutes of /idle, which
+# moves the pointer on its own display every ten seconds (its wineserver counts only its own
+# input). With the soak beside them, which works the windows for a minute, the countdown's
+# power request missed its window by tens of milliseconds on two busy cores.
+KESTRUNE_E2E_SIDE_BY_SIDE=(cmd-idle)
 
 e2e_side_by_side() { # NAME
     local c
@@ -394,7 +396,7 @@ e2e_main() {
         n=$((n + 1))
         runs+=("$(printf '%02d-%s-%s' "$n" "$name" "$where") $name $where")
     done
-    local lanes=${KESTRUNE_E2E_LANES:-0} main=() side=() run tag
+    local lanes=${KESTRUNE_E2E_LANES:-1} main=() side=() run tag
     for run in "${runs[@]}"; do
         read -r tag name where <<<"$run"
         if ((lanes > 0)) && [[ $where != root ]] && e2e_side_by_side "$name"; then
