@@ -23,7 +23,8 @@ constexpr std::string_view kMinute = "\xb7\xd6";                      // 分
 // The status line holds this many GBK bytes whole at the reference layout (a Chinese character
 // is two columns wide).
 constexpr std::size_t kStatusRoom = 26;
-// The widest network average shown; faster traffic than ten gigabytes a second is shown as it.
+// The widest network average shown: traffic faster than that, some ten gigabytes a second,
+// shows as it.
 constexpr std::int64_t kWidestAverage = 9999999;
 
 // Ticks of the wait's one-second timer this far apart mean the computer slept in between (or
