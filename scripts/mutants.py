@@ -363,7 +363,7 @@ MUTANTS = [
     ("quiet: the status line's whole form however wide", "src/command/apply.cpp",
      [("    if (full.size() <= kStatusRoom) return full;", "    return full;")]),
     ("quiet: the status line fitted without the widest network line", "src/ui/text_fit.cpp",
-     [('"\\xcd\\xf8\\xcb\\xd9####KB/', '"\\xcd\\xf8\\xcb\\xd9##KB/')]),
+     [('"\\xcd\\xf8\\xcb\\xd9###KB/', '"\\xcd\\xf8\\xcb\\xd9#KB/')]),
     ("/network's threshold read with six digits", "src/command/command_line.cpp",
      [("const auto kb = within(value, 1000000, 7)", "const auto kb = within(value, 1000000, 6)")]),
     ("/cpu's percent bound off by one", "src/command/command_line.cpp",

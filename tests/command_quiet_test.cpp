@@ -235,37 +235,37 @@ TEST(QuietWaits, TheStatusLineShowsTheFirstWaitNotHoldingAndTheMinutesAverage) {
         const char* armed;                   // the line right at the arming
         const char* later;                   // and after 30 s
     } cases[] = {
-        {"network", {"/network", "20", "5"}, 134, 0, 0, "网速?KB/秒，低于20满5分",
-         "网速134KB/秒，低于20满5分"},
+        {"network", {"/network", "20", "5"}, 134, 0, 0, "网速?KB/秒低于20满5分",
+         "网速134KB/秒低于20满5分"},
         {"network too wide for the whole form",
          {"/network", "1000000", "1440"},
          12345678,
          0,
          0,
          "网速?KB/秒<1000000",
-         "网速9999999KB/秒<1000000"},
+         "网速999999KB/秒<1000000"},
         {"network just too wide for the whole form",
          {"/network", "9999", "9"},
          9999,
          0,
          0,
-         "网速?KB/秒，低于9999满9分",
+         "网速?KB/秒低于9999满9分",
          "网速9999KB/秒<9999"},
         {"network just wide enough for the whole form",
          {"/network", "99", "9"},
          9999,
          0,
          0,
-         "网速?KB/秒，低于99满9分",
-         "网速9999KB/秒，低于99满9分"},
-        {"processor", {"/cpu", "10", "3"}, 0, 37, 0, "CPU?%，低于10%满3分", "CPU37%，低于10%满3分"},
+         "网速?KB/秒低于99满9分",
+         "网速9999KB/秒低于99满9分"},
+        {"processor", {"/cpu", "10", "3"}, 0, 37, 0, "CPU?%低于10%满3分", "CPU37%低于10%满3分"},
         {"processor at its widest",
          {"/cpu", "99", "1440"},
          0,
          100,
          0,
-         "CPU?%，低于99%满1440分",
-         "CPU100%，低于99%满1440分"},
+         "CPU?%低于99%满1440分",
+         "CPU100%低于99%满1440分"},
         {"the program first, wherever it stands",
          {"/network", "20", "5", "/after", "render.exe"},
          3,
@@ -286,7 +286,7 @@ TEST(QuietWaits, TheStatusLineShowsTheFirstWaitNotHoldingAndTheMinutesAverage) {
          3,
          10,
          "等待程序结束：render.exe",
-         "CPU3%，低于10%满3分"},
+         "CPU3%低于10%满3分"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,9 +306,8 @@ TEST(QuietWaits, TheStatusLineShowsTheFirstWaitNotHoldingAndTheMinutesAverage) {
                 s.processes().terminate(s.processes().openForTerminate(render), 0);
         });
         EXPECT_EQ(s.caption("标签7"), gbk(c.later));
-        // Whole on the line at the reference layout, and no wider than the samples the line's
-        // font is fitted to at the other scales (a Chinese character two columns, a digit one).
-        EXPECT_LE(s.caption("标签7").size(), 26u);
+        // No wider than the samples the line's font is fitted to, measured at every scale (a
+        // Chinese character two bytes and columns, a digit one).
         std::size_t widestSample = 0;
         for (const Text& t : ui::textsToFit(WindowKind::Main, static_cast<int>(ui::MainCtl::标签7)))
             widestSample = std::max(widestSample, t.size());

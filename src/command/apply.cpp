@@ -15,17 +15,17 @@ constexpr std::string_view kAwaitIdle = "\xb5\xc8\xb4\xfd\xce\xde\xbc\xfc\xc5\xc
                                         "\xca\xe4\xc8\xeb\xc2\xfa"; // 等待无键盘鼠标输入满
 constexpr std::string_view kMinutes = "\xb7\xd6\xd6\xd3";           // 分钟
 constexpr std::string_view kNetwork = "\xcd\xf8\xcb\xd9";           // 网速
-constexpr std::string_view kKbBelow = "KB/\xc3\xeb\xa3\xac\xb5\xcd\xd3\xda"; // KB/秒，低于
+constexpr std::string_view kKbBelow = "KB/\xc3\xeb\xb5\xcd\xd3\xda";  // KB/秒低于
 constexpr std::string_view kKbUnder = "KB/\xc3\xeb<";                 // KB/秒<
-constexpr std::string_view kPercentBelow = "%\xa3\xac\xb5\xcd\xd3\xda"; // %，低于
+constexpr std::string_view kPercentBelow = "%\xb5\xcd\xd3\xda";     // %低于
 constexpr std::string_view kFor = "\xc2\xfa";                         // 满
 constexpr std::string_view kMinute = "\xb7\xd6";                      // 分
-// The status line holds this many GBK bytes whole at the reference layout (a Chinese character
-// is two columns wide).
-constexpr std::size_t kStatusRoom = 26;
-// The widest network average shown: traffic faster than that, some ten gigabytes a second,
-// shows as it.
-constexpr std::int64_t kWidestAverage = 9999999;
+// The network's whole line in GBK bytes that the status line holds at the reference layout,
+// where a digit is wider than half a Chinese character: seven digits in all.
+constexpr std::size_t kStatusRoom = 24;
+// The widest network average shown: traffic faster than that, about a gigabyte a second, shows
+// as it.
+constexpr std::int64_t kWidestAverage = 999999;
 
 // Ticks of the wait's one-second timer this far apart mean the computer slept in between (or
 // the program stood still): the resume's own notice may come after the first tick.
@@ -39,8 +39,8 @@ void setChecked(Frame& p, MainCtl box, bool on) {
     if (p.model().checked(box) != on) click(p, box);
 }
 
-// The quiet wait, its threshold and the last minute's average: "网速134KB/秒，低于20满5分",
-// shortened to "网速134KB/秒<20" where that would not fit; "CPU7%，低于10%满3分".
+// The quiet wait, its threshold and the last minute's average: "网速134KB/秒低于20满5分",
+// shortened to "网速134KB/秒<20" where that would not fit; "CPU7%低于10%满3分".
 Text quietText(const QuietWait& q) {
     const auto average = quietAverage(q);
     const Text now =

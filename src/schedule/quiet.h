@@ -28,7 +28,8 @@ struct QuietWait {
     std::int32_t threshold = 0; // kilobytes a second, or percent
     std::int32_t minutes = 0;
     // Where the quiet stretch that may hold began: the arming, a resume, a failed reading, or
-    // the second after the first second of a minute above the threshold.
+    // the end of the first second of the last minute at or above the threshold (the windows
+    // after it no longer hold that minute's start).
     std::int64_t quietSinceMs = 0;
     std::vector<QuietSample> minute; // the last minute's samples, oldest first
     // The counters at the last tick, and when; nothing after a restart.
