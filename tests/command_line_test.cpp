@@ -87,6 +87,38 @@ TEST(CommandLine, GoodLinesGiveTheirPlans) {
              p.program = "Render.EXE";
              p.hide = true;
          })},
+        {"/network 20 5", plan([](Plan& p) {
+             p.goal = Goal::Network;
+             p.networkKb = 20;
+             p.networkMinutes = 5;
+         })},
+        {"/CPU 99 1440", plan([](Plan& p) {
+             p.goal = Goal::Cpu;
+             p.cpuPercent = 99;
+             p.cpuMinutes = 1440;
+         })},
+        {"/after Thunder.exe /network 1000000 1", plan([](Plan& p) {
+             p.goal = Goal::After;
+             p.program = "Thunder.exe";
+             p.networkKb = 1000000;
+             p.networkMinutes = 1;
+         })},
+        {"/idle 5 /after a.exe", plan([](Plan& p) {
+             p.goal = Goal::Idle;
+             p.idleMinutes = 5;
+             p.program = "a.exe";
+         })},
+        {"/cpu 1 3 /action sleep /idle 10 /network 1 1440 /after r.exe /hide", plan([](Plan& p) {
+             p.goal = Goal::Cpu;
+             p.cpuPercent = 1;
+             p.cpuMinutes = 3;
+             p.action = 4;
+             p.idleMinutes = 10;
+             p.networkKb = 1;
+             p.networkMinutes = 1440;
+             p.program = "r.exe";
+             p.hide = true;
+         })},
         {"/cancel /hide", plan([](Plan& p) {
              p.goal = Goal::Cancel;
              p.hide = true;
@@ -131,7 +163,28 @@ TEST(CommandLine, EveryKindOfBadLineNamesTheOption) {
         {"/after C:\\Tools\\render.exe", {Fault::BadValue, "/after", ""}},
         {"/after .exe", {Fault::BadValue, "/after", ""}},
         {"/countdown 1:0 /at 12:00", {Fault::NotTogether, "/at", "/countdown"}},
-        {"/idle 5 /after a.exe", {Fault::NotTogether, "/after", "/idle"}},
+        {"/network 0 5", {Fault::BadValue, "/network", ""}},
+        {"/network 1000001 5", {Fault::BadValue, "/network", ""}},
+        {"/network 12345678 5", {Fault::BadValue, "/network", ""}},
+        {"/network 20 0", {Fault::BadValue, "/network", ""}},
+        {"/network 20 1441", {Fault::BadValue, "/network", ""}},
+        {"/network 20", {Fault::BadValue, "/network", ""}},
+        {"/network 20KB 5", {Fault::BadValue, "/network", ""}},
+        {"/network 20 5m", {Fault::BadValue, "/network", ""}},
+        {"/cpu 0 3", {Fault::BadValue, "/cpu", ""}},
+        {"/cpu 100 3", {Fault::BadValue, "/cpu", ""}},
+        {"/cpu 10% 3", {Fault::BadValue, "/cpu", ""}},
+        {"/cpu 10 0", {Fault::BadValue, "/cpu", ""}},
+        {"/cpu 10 /hide", {Fault::BadValue, "/cpu", ""}},
+        {"/network 20 5 /cpu", {Fault::BadValue, "/cpu", ""}},
+        {"/network 20 5 /NETWORK 30 5", {Fault::Repeated, "/network", ""}},
+        {"/cpu 10 3 /after a.exe /cpu 20 3", {Fault::Repeated, "/cpu", ""}},
+        {"/network 20 5 /countdown 1:0", {Fault::NotTogether, "/countdown", "/network"}},
+        {"/after a.exe /cpu 10 3 /at 12:00", {Fault::NotTogether, "/at", "/after"}},
+        {"/countdown 1:0 /cpu 10 3", {Fault::NotTogether, "/cpu", "/countdown"}},
+        {"/at 12:00 /network 20 5", {Fault::NotTogether, "/network", "/at"}},
+        {"/cancel /network 20 5", {Fault::NotTogether, "/network", "/cancel"}},
+        {"/idle 5 /cancel", {Fault::NotTogether, "/cancel", "/idle"}},
         {"/cancel /countdown 1:0", {Fault::NotTogether, "/countdown", "/cancel"}},
         {"/at 1:0 /idle 3", {Fault::NotTogether, "/idle", "/at"}},
         {"/days 123", {Fault::DaysWithoutAt, "/days", ""}},
@@ -150,7 +203,8 @@ TEST(CommandLine, TheMessageNamesTheOptionAndShowsTheUsage) {
     const Text m = errorMessage({Fault::NotTogether, "/at", "/countdown"});
     EXPECT_EQ(m.rfind(gbk("命令行有误：/at 不能同时使用：/countdown\r\n\r\n用法："), 0), 0u) << m;
     for (const char* option :
-         {"/countdown", "/at", "/days", "/action", "/after", "/idle", "/cancel", "/hide", "/?"})
+         {"/countdown", "/at", "/days", "/action", "/after", "/idle", "/network", "/cpu",
+          "/cancel", "/hide", "/?"})
         EXPECT_NE(m.find(std::string("\r\n") + option), std::string::npos) << option;
     EXPECT_EQ(infoCaption(), gbk("信息："));
     EXPECT_NE(errorMessage({Fault::NotRunning, "/after", "render.exe"})

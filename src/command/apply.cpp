@@ -14,6 +14,18 @@ constexpr std::string_view kAwaitProgram =
 constexpr std::string_view kAwaitIdle = "\xb5\xc8\xb4\xfd\xce\xde\xbc\xfc\xc5\xcc\xca\xf3\xb1\xea"
                                         "\xca\xe4\xc8\xeb\xc2\xfa"; // 等待无键盘鼠标输入满
 constexpr std::string_view kMinutes = "\xb7\xd6\xd6\xd3";           // 分钟
+constexpr std::string_view kNetwork = "\xcd\xf8\xcb\xd9";           // 网速
+constexpr std::string_view kKbBelow = "KB/\xc3\xeb\xb5\xcd\xd3\xda";  // KB/秒低于
+constexpr std::string_view kKbUnder = "KB/\xc3\xeb<";                 // KB/秒<
+constexpr std::string_view kPercentBelow = "%\xb5\xcd\xd3\xda";     // %低于
+constexpr std::string_view kFor = "\xc2\xfa";                         // 满
+constexpr std::string_view kMinute = "\xb7\xd6";                      // 分
+// The network's whole line in GBK bytes that the status line holds at the reference layout,
+// where a digit is wider than half a Chinese character: seven digits in all.
+constexpr std::size_t kStatusRoom = 24;
+// The widest network average shown: traffic faster than that, about a gigabyte a second, shows
+// as it.
+constexpr std::int64_t kWidestAverage = 999999;
 
 // Ticks of the wait's one-second timer this far apart mean the computer slept in between (or
 // the program stood still): the resume's own notice may come after the first tick.
@@ -27,11 +39,65 @@ void setChecked(Frame& p, MainCtl box, bool on) {
     if (p.model().checked(box) != on) click(p, box);
 }
 
-void showWait(Frame& p, const ScheduleState& v) {
+// The quiet wait, its threshold and the last minute's average: "网速134KB/秒低于20满5分",
+// shortened to "网速134KB/秒<20" where that would not fit; "CPU7%低于10%满3分".
+Text quietText(const QuietWait& q) {
+    const auto average = quietAverage(q);
+    const Text now =
+        average ? intText(static_cast<std::int32_t>(std::min(*average, kWidestAverage))) : "?";
+    if (q.kind == Quiet::Processor)
+        return joinTexts({"CPU", now, kPercentBelow, intText(q.threshold), "%", kFor,
+                          intText(q.minutes), kMinute});
+    Text full = joinTexts({kNetwork, now, kKbBelow, intText(q.threshold), kFor,
+                           intText(q.minutes), kMinute});
+    if (full.size() <= kStatusRoom) return full;
+    return joinTexts({kNetwork, now, kKbUnder, intText(q.threshold)});
+}
+
+// Which of the waits hold now; a wait not armed holds.
+struct Held {
+    bool program = true, idle = true, network = true, processor = true;
+    bool all() const { return program && idle && network && processor; }
+};
+
+// The first wait that does not hold yet, in the order /after, /idle, /network, /cpu: what is
+// awaited now. Several waits do not fit the line together.
+void showWait(Frame& p, const ScheduleState& v, const Held& held) {
     const LineWaits& w = v.waits;
-    p.model().setCaption(mainwin::statusLine,
-                         w.program ? joinTexts({kAwaitProgram, *w.program})
-                                   : joinTexts({kAwaitIdle, intText(*w.idleMinutes), kMinutes}));
+    Text line;
+    if (w.program && !held.program)
+        line = joinTexts({kAwaitProgram, *w.program});
+    else if (w.idleMinutes && !held.idle)
+        line = joinTexts({kAwaitIdle, intText(*w.idleMinutes), kMinutes});
+    else if (w.network && !held.network)
+        line = quietText(*w.network);
+    else if (w.processor && !held.processor)
+        line = quietText(*w.processor);
+    p.model().setCaption(mainwin::statusLine, line);
+}
+
+// A quiet wait at the tick: its window starts again after a resume, then takes the second's
+// sample.
+bool quietTick(Frame& p, const ScheduleState& v, QuietWait& q, std::int64_t now) {
+    if (q.resumeSeen != v.resumedMs) {
+        q.resumeSeen = v.resumedMs;
+        restartQuiet(q, now);
+    }
+    sampleQuiet(q, p.platform(), now);
+    return quietHolds(q, now);
+}
+
+QuietWait armQuiet(Frame& p, const ScheduleState& v, Quiet kind, std::int32_t threshold,
+                   std::int32_t minutes) {
+    QuietWait q;
+    q.kind = kind;
+    q.threshold = threshold;
+    q.minutes = minutes;
+    q.resumeSeen = v.resumedMs;
+    const std::int64_t now = p.platform().monotonicMs();
+    restartQuiet(q, now);
+    sampleQuiet(q, p.platform(), now); // the counters the first second counts from
+    return q;
 }
 
 // How long the user has been away while the computer was awake: the session's time without
@@ -109,11 +175,16 @@ void weekly(Frame& p, const ScheduleState& v, const Plan& plan) {
 }
 
 void wait(Frame& p, ScheduleState& v, const Plan& plan) {
-    if (plan.goal == Goal::After) v.waits.program = plan.program;
-    if (plan.goal == Goal::Idle) v.waits.idleMinutes = plan.idleMinutes;
+    LineWaits& w = v.waits;
+    if (!plan.program.empty()) w.program = plan.program;
+    if (plan.idleMinutes) w.idleMinutes = plan.idleMinutes;
+    if (plan.networkKb)
+        w.network = armQuiet(p, v, Quiet::Network, plan.networkKb, plan.networkMinutes);
+    if (plan.cpuPercent)
+        w.processor = armQuiet(p, v, Quiet::Processor, plan.cpuPercent, plan.cpuMinutes);
     v.waitTickMs = p.platform().monotonicMs();
     p.model().setPeriod(mainwin::shutdownTimer, 1000);
-    showWait(p, v);
+    showWait(p, v, Held{false, false, false, false});
 }
 
 // A warning still counting is given up; one that has acted is left to close on its own.
@@ -159,6 +230,8 @@ void applyPlan(Frame& p, ScheduleState& v, const Plan& plan) {
         break;
     case Goal::After:
     case Goal::Idle:
+    case Goal::Network:
+    case Goal::Cpu:
         wait(p, v, plan);
         break;
     case Goal::Cancel:
@@ -177,18 +250,23 @@ void waitTick(Frame& p, ScheduleState& v) {
     const std::int64_t now = p.platform().monotonicMs();
     if (now - v.waitTickMs >= kSleepGapMs) v.resumedMs = now;
     v.waitTickMs = now;
-    bool due = false;
-    if (w.program) due = !programRuns(p.platform(), *w.program);
+    // Every wait that stands is looked at each tick, so each quiet wait takes its second.
+    Held held;
+    if (w.program) held.program = !programRuns(p.platform(), *w.program);
     if (w.idleMinutes) {
         const auto away = awayMs(p, v);
-        due = due || (away && *away >= static_cast<std::int64_t>(*w.idleMinutes) * 60000);
+        held.idle = away && *away >= static_cast<std::int64_t>(*w.idleMinutes) * 60000;
     }
-    if (!due) {
-        showWait(p, v);
+    if (w.network) held.network = quietTick(p, v, *w.network, now);
+    if (w.processor) held.processor = quietTick(p, v, *w.processor, now);
+    if (!held.all()) {
+        showWait(p, v, held);
         return;
     }
     w.program.reset();
     w.idleMinutes.reset();
+    w.network.reset();
+    w.processor.reset();
     p.openWindow(WindowKind::Warning);
     if (!v.weeklyOn && !v.countdownArmed) p.model().setPeriod(mainwin::shutdownTimer, 0);
 }

@@ -8,16 +8,19 @@
 namespace kestrune::command {
 namespace {
 
-enum class Opt : std::uint8_t { Countdown, At, Days, Action, After, Idle, Cancel, Hide, Help };
+enum class Opt : std::uint8_t {
+    Countdown, At, Days, Action, After, Idle, Network, Cpu, Cancel, Hide, Help
+};
 struct OptDef {
     std::string_view name;
     Opt opt;
-    bool value;
+    int values; // how many words follow it
 };
 constexpr OptDef kOptions[] = {
-    {"/countdown", Opt::Countdown, true}, {"/at", Opt::At, true},       {"/days", Opt::Days, true},
-    {"/action", Opt::Action, true},       {"/after", Opt::After, true}, {"/idle", Opt::Idle, true},
-    {"/cancel", Opt::Cancel, false},      {"/hide", Opt::Hide, false},  {"/?", Opt::Help, false},
+    {"/countdown", Opt::Countdown, 1}, {"/at", Opt::At, 1},       {"/days", Opt::Days, 1},
+    {"/action", Opt::Action, 1},       {"/after", Opt::After, 1}, {"/idle", Opt::Idle, 1},
+    {"/network", Opt::Network, 2},     {"/cpu", Opt::Cpu, 2},     {"/cancel", Opt::Cancel, 0},
+    {"/hide", Opt::Hide, 0},           {"/?", Opt::Help, 0},
 };
 
 char lower(char c) {
@@ -35,9 +38,9 @@ bool sameAscii(std::string_view a, std::string_view b) {
     return Error{fault, Text(option), Text(other)};
 }
 
-// A number of one to four digits, nothing else.
-std::optional<std::int32_t> number(std::string_view s) {
-    if (s.empty() || s.size() > 4) return std::nullopt;
+// A number of one to `digits` digits, nothing else.
+std::optional<std::int32_t> number(std::string_view s, std::size_t digits = 4) {
+    if (s.empty() || s.size() > digits) return std::nullopt;
     std::int32_t v = 0;
     for (char c : s) {
         if (c < '0' || c > '9') return std::nullopt;
@@ -105,9 +108,18 @@ bool optionForm(std::string_view arg) {
     return arg.size() > 1 && (arg[0] == '/' || arg[0] == '-');
 }
 
+// A number from 1 to `most`.
+std::optional<std::int32_t> within(std::string_view s, std::int32_t most, std::size_t digits = 4) {
+    const auto v = number(s, digits);
+    return v && *v >= 1 && *v <= most ? v : std::nullopt;
+}
+
+// The waits, which may stand together.
+bool waitOpt(Opt o) {
+    return o == Opt::After || o == Opt::Idle || o == Opt::Network || o == Opt::Cpu;
+}
 bool goalOpt(Opt o) {
-    return o == Opt::Countdown || o == Opt::At || o == Opt::After || o == Opt::Idle ||
-           o == Opt::Cancel;
+    return o == Opt::Countdown || o == Opt::At || o == Opt::Cancel || waitOpt(o);
 }
 
 } // namespace
@@ -116,6 +128,7 @@ Parsed parse(const std::vector<Text>& args) {
     Plan plan;
     bool seen[std::size(kOptions)] = {};
     std::optional<std::string_view> goalName;
+    bool goalWaits = false;
     bool daysGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const Text& arg = args[i];
@@ -130,14 +143,24 @@ Parsed parse(const std::vector<Text>& args) {
         if (seen[index]) return failure(Fault::Repeated, name);
         seen[index] = true;
         if (goalOpt(def->opt)) {
-            if (goalName) return failure(Fault::NotTogether, name, *goalName);
-            goalName = def->name;
+            if (goalName && !(goalWaits && waitOpt(def->opt)))
+                return failure(Fault::NotTogether, name, *goalName);
+            if (!goalName) {
+                goalName = def->name;
+                goalWaits = waitOpt(def->opt);
+            }
         }
-        std::string_view value;
-        if (def->value) {
-            if (i + 1 >= args.size()) return failure(Fault::BadValue, name);
+        std::string_view value, second;
+        if (def->values > 0) {
+            if (i + static_cast<std::size_t>(def->values) >= args.size())
+                return failure(Fault::BadValue, name);
             value = args[++i];
+            if (def->values > 1) second = args[++i];
         }
+        // The first wait on the line names the goal; the others stand beside it.
+        const auto setGoal = [&](Goal g) {
+            if (plan.goal == Goal::None) plan.goal = g;
+        };
         bool ok = true;
         switch (def->opt) {
         case Opt::Countdown:
@@ -156,14 +179,28 @@ Parsed parse(const std::vector<Text>& args) {
             ok = actionValue(value, plan);
             break;
         case Opt::After:
-            plan.goal = Goal::After;
+            setGoal(Goal::After);
             ok = programValue(value, plan);
             break;
         case Opt::Idle: {
-            plan.goal = Goal::Idle;
+            setGoal(Goal::Idle);
             const auto m = number(value);
             ok = m && *m >= 1 && *m <= 1440;
             if (ok) plan.idleMinutes = *m;
+            break;
+        }
+        case Opt::Network: {
+            setGoal(Goal::Network);
+            const auto kb = within(value, 1000000, 7), m = within(second, 1440);
+            ok = kb && m;
+            if (ok) plan.networkKb = *kb, plan.networkMinutes = *m;
+            break;
+        }
+        case Opt::Cpu: {
+            setGoal(Goal::Cpu);
+            const auto percent = within(value, 99), m = within(second, 1440);
+            ok = percent && m;
+            if (ok) plan.cpuPercent = *percent, plan.cpuMinutes = *m;
             break;
         }
         case Opt::Cancel:
@@ -254,7 +291,7 @@ bool programRuns(Platform& platform, const Text& exeName) {
 }
 
 std::optional<Error> checkNow(Platform& platform, const Plan& plan) {
-    if (plan.goal == Goal::After && !programRuns(platform, plan.program))
+    if (!plan.program.empty() && !programRuns(platform, plan.program))
         return Error{Fault::NotRunning, "/after", plan.program};
     return std::nullopt;
 }
@@ -292,6 +329,11 @@ constexpr UsageEntry kUsage[] = {
     {"/after NAME.exe", "\xb8\xc3\xb3\xcc\xd0\xf2\xbd\xe1\xca\xf8\xca\xb1\xb9\xd8\xbb\xfa"},
     // 无键盘鼠标输入满 M 分钟（1-1440）时关机
     {"/idle M", "\xce\xde\xbc\xfc\xc5\xcc\xca\xf3\xb1\xea\xca\xe4\xc8\xeb\xc2\xfa M \xb7\xd6\xd6\xd3\xa3\xa8" "1-1440\xa3\xa9\xca\xb1\xb9\xd8\xbb\xfa"},
+    // 网络收发低于 KB/秒满 M 分钟时关机 / KB 1-1000000，M 1-1440
+    {"/network KB M", "\xcd\xf8\xc2\xe7\xca\xd5\xb7\xa2\xb5\xcd\xd3\xda KB/\xc3\xeb\xc2\xfa M \xb7\xd6\xd6\xd3\xca\xb1\xb9\xd8\xbb\xfa\r\n  KB 1-1000000\xa3\xacM 1-1440"},
+    // 处理器占用低于 P% 满 M 分钟时关机 / P 1-99，M 1-1440 / 可同时使用 / 全部满足时关机
+    {"/cpu P M", "\xb4\xa6\xc0\xed\xc6\xf7\xd5\xbc\xd3\xc3\xb5\xcd\xd3\xda P% \xc2\xfa M \xb7\xd6\xd6\xd3\xca\xb1\xb9\xd8\xbb\xfa\r\n  P 1-99\xa3\xacM 1-1440\r\n"
+                 "  /after /idle /network /cpu \xbf\xc9\xcd\xac\xca\xb1\xca\xb9\xd3\xc3\r\n  \xc8\xab\xb2\xbf\xc2\xfa\xd7\xe3\xca\xb1\xb9\xd8\xbb\xfa"},
     // 取消一切定时
     {"/cancel", "\xc8\xa1\xcf\xfb\xd2\xbb\xc7\xd0\xb6\xa8\xca\xb1"},
     // 隐藏到通知区域

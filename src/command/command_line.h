@@ -15,8 +15,9 @@
 
 namespace kestrune::command {
 
-// The one thing a command line may arm or give up; at most one per command line.
-enum class Goal : std::uint8_t { None, Countdown, At, After, Idle, Cancel };
+// What a command line arms or gives up: one goal, or waits that may stand together (the goal is
+// then the first of them on the line).
+enum class Goal : std::uint8_t { None, Countdown, At, After, Idle, Network, Cpu, Cancel };
 
 struct Plan {
     Goal goal = Goal::None;
@@ -25,7 +26,9 @@ struct Plan {
     std::optional<std::array<bool, 7>> days;
     std::optional<std::int32_t> action; // 1 power off ... 5 hibernate, 6 lock
     Text program;                       // /after, as typed
-    std::int32_t idleMinutes = 0;       // /idle
+    std::int32_t idleMinutes = 0;       // /idle; 0 when not given
+    std::int32_t networkKb = 0, networkMinutes = 0; // /network; 0 when not given
+    std::int32_t cpuPercent = 0, cpuMinutes = 0;    // /cpu; 0 when not given
     bool hide = false;
     bool help = false;
     bool operator==(const Plan&) const = default;

@@ -32,6 +32,21 @@ struct PowerCapabilities {
     bool hibernate = false; // S4, with its hibernation file in place
 };
 
+// An interface's octets received and sent together, counted since it came up; one that is up and
+// carries traffic of its own (not loopback, not a filter repeating the adapter's below it).
+struct InterfaceOctets {
+    std::uint64_t id = 0; // the interface's own, kept while it exists
+    std::uint64_t octets = 0;
+    bool operator==(const InterfaceOctets&) const = default;
+};
+
+// The whole computer's processor time since it started, in 100 ns units of all processors;
+// kernel time includes idle time, as Windows counts it.
+struct ProcessorTimes {
+    std::uint64_t idle = 0, kernel = 0, user = 0;
+    bool operator==(const ProcessorTimes&) const = default;
+};
+
 // The time since a stamp on the 32-bit tick count: right across the count's wrap every 49.7
 // days, and none for a stamp ahead of now (input injected with a time of its own), which the
 // unsigned difference would read as some 49 days.
@@ -111,6 +126,9 @@ class Platform {
     // How long the user's session has had no keyboard or mouse input, on a tick count that runs
     // on while the computer sleeps; nothing when it cannot be told.
     virtual std::optional<std::uint32_t> inputIdleMs() { return std::nullopt; }
+    // The network interfaces' counters; nothing when they cannot be read.
+    virtual std::optional<std::vector<InterfaceOctets>> networkOctets() { return std::nullopt; }
+    virtual std::optional<ProcessorTimes> processorTimes() { return std::nullopt; }
 };
 
 } // namespace kestrune

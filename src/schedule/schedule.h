@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "frame/frame.h"
+#include "schedule/quiet.h"
 
 namespace kestrune {
 
@@ -19,14 +20,17 @@ struct WeeklyFiring {
     bool operator==(const WeeklyFiring&) const = default;
 };
 
-// The waits a command line arms: for a program to end, for the user to be away, and whether
-// the countdown is the command line's. Each stands on its own, so that several may.
+// The waits a command line arms: for a program to end, for the user to be away, for the
+// computer to fall quiet, and whether the countdown is the command line's. Each stands on its
+// own, so that several may; the moment comes when all that stand hold.
 struct LineWaits {
     std::optional<Text> program;             // /after
     std::optional<std::int32_t> idleMinutes; // /idle
+    std::optional<QuietWait> network;        // /network
+    std::optional<QuietWait> processor;      // /cpu
     bool countdown = false;                  // /countdown
     // Whether a wait needs the shutdown timer's tick.
-    bool ticking() const { return program || idleMinutes; }
+    bool ticking() const { return program || idleMinutes || network || processor; }
     bool operator==(const LineWaits&) const = default;
 };
 

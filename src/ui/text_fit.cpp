@@ -23,7 +23,12 @@ std::vector<std::string_view> writtenPatterns(WindowKind kind, int index) {
                     "\xd0\xc7\xc6\xda\xc8\xfd" /* 星期三 */};
         case MainCtl::标签7:
             return {"\xb9\xd8\xbb\xfa\xca\xb1\xbc\xe4\xce\xaa##:##:##", // 关机时间为##:##:##
-                    "\xce\xde\xb9\xd8\xbb\xfa\xca\xc2\xbc\xfe" /* 无关机事件 */};
+                    "\xce\xde\xb9\xd8\xbb\xfa\xca\xc2\xbc\xfe" /* 无关机事件 */,
+                    // The quiet waits at their widest: the whole form at its seven digits, the
+                    // short one and the processor's with every number at its longest.
+                    "\xcd\xf8\xcb\xd9###KB/\xc3\xeb\xb5\xcd\xd3\xda###\xc2\xfa#\xb7\xd6" /* 网速###KB/秒低于###满#分 */,
+                    "\xcd\xf8\xcb\xd9######KB/\xc3\xeb<#######" /* 网速######KB/秒<####### */,
+                    "CPU###%\xb5\xcd\xd3\xda##%\xc2\xfa####\xb7\xd6" /* CPU###%低于##%满####分 */};
         case MainCtl::应用:
             return {"\xbf\xaa\xc6\xf4\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa" /* 开启自动关机 */,
                     "\xb9\xd8\xb1\xd5\xd7\xd4\xb6\xaf\xb9\xd8\xbb\xfa" /* 关闭自动关机 */};

@@ -330,6 +330,8 @@ void commandAtHide(const Env& env);
 void commandAfter(const Env& env);
 void commandLock(const Env& env);
 void commandIdle(const Env& env);
+void commandNetwork(const Env& env);
+void commandAfterNetwork(const Env& env);
 void commandHelp(const Env& env);
 void commandRefusedWithoutMainWindow(const Env& env);
 void commandCancelWithoutMainWindow(const Env& env);

@@ -43,6 +43,8 @@ const Case kCases[] = {
     {"cmd-after", commandAfter},
     {"cmd-lock", commandLock},
     {"cmd-idle", commandIdle},
+    {"cmd-network", commandNetwork},
+    {"cmd-after-network", commandAfterNetwork},
     {"cmd-refused-no-main", commandRefusedWithoutMainWindow},
     {"cmd-cancel-no-main", commandCancelWithoutMainWindow},
     {"cmd-save-fails", commandHandOverSaveFails},

@@ -224,6 +224,55 @@ void commandIdle(const Env& env) {
     p.click(p.window(kWarningCaption), warnwin::按钮2);
 }
 
+// Until `ms` after `since`, the warning stays shut.
+void expectNoWarningUntil(const Program& p, std::int64_t since, std::int64_t ms,
+                          const std::string& why) {
+    while (nowMs() - since < ms) {
+        if (p.window(kWarningCaption) != nullptr) {
+            fail("the warning opened " + std::to_string((nowMs() - since) / 1000) + " s in, " + why);
+            return;
+        }
+        sleepMs(1000);
+    }
+}
+
+// A threshold the quiet test machine stays under (100 MB a second): the status line shows the
+// minute's average against it, and the warning opens a minute after the start, not before.
+void commandNetwork(const Env& env) {
+    Program p(env.exe);
+    const std::int64_t started = nowMs();
+    expectCode(env, L"/network 100000 1", 0);
+    std::wstring line;
+    expect(waitFor([&] {
+               line = p.text(mainwin::标签7);
+               return line.rfind(L"网速", 0) == 0 && line.find(L"KB/秒<100000") != std::wstring::npos &&
+                      line.find(L"?") == std::wstring::npos;
+           }, 5000),
+           "the status line does not show the traffic against 100000 KB/s: " + utf8(line));
+    expectNoWarningUntil(p, started, 58000, "before the quiet minute");
+    expectWarningWindow(p, 15000);
+    p.click(p.window(kWarningCaption), warnwin::按钮2);
+}
+
+// With /after, a quiet computer is not enough: nothing opens while the program runs, long after
+// the quiet minute; once it ends, the warning opens at once.
+void commandAfterNetwork(const Env& env) {
+    const std::wstring dir = env.work + L"\\after-network";
+    makeDir(dir);
+    const std::wstring exe = dir + L"\\Render.exe";
+    if (!CopyFileW((moduleDir() + L"\\kestrune_dummy.exe").c_str(), exe.c_str(), FALSE))
+        fail("cannot copy the dummy");
+    Process render = startProcess(exe, dir);
+    Program p(env.exe);
+    const std::int64_t started = nowMs();
+    expectCode(env, L"/after render.exe /network 100000 1", 0);
+    p.expectText(mainwin::标签7, L"等待程序结束：render.exe");
+    expectNoWarningUntil(p, started, 66000, "while the program runs");
+    endProcess(render);
+    expectWarningWindow(p, 5000);
+    p.click(p.window(kWarningCaption), warnwin::按钮2);
+}
+
 // "/?": a box lists the options; the start ends with 0 and starts nothing.
 void commandHelp(const Env& env) {
     Process s = startProcess(env.exe, moduleDir(), L"/?");
@@ -233,7 +282,8 @@ void commandHelp(const Env& env) {
     expect(box != nullptr, "\"/?\" showed no box captioned \"信息：\"");
     const auto [text, ok] = box ? boxContent(box) : BoxContent{};
     for (const wchar_t* option :
-         {L"/countdown", L"/at", L"/days", L"/action", L"/after", L"/idle", L"/cancel", L"/hide"})
+         {L"/countdown", L"/at", L"/days", L"/action", L"/after", L"/idle", L"/network", L"/cpu",
+          L"/cancel", L"/hide"})
         expect(text.find(option) != std::wstring::npos,
                "the usage box does not list " + utf8(option));
     expect(topWindow(s.pid, kMainCaption) == nullptr, "\"/?\" made MainWindow");
@@ -256,6 +306,7 @@ void commandBadInput(const Env& env) {
         {L"/days 12", L"/days"},
         {L"/action lock /cancel", L"/action"},
         {L"/after notrunning.exe", L"/after"},
+        {L"/network 20 5 /countdown 0:5", L"/countdown"},
     };
     for (const auto& c : cases) {
         const std::string what = "a start with \"" + utf8(c.args) + "\"";

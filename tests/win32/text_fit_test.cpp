@@ -114,6 +114,19 @@ TEST_F(TextFit, EveryTextFitsItsControl) {
         << (songTi(*frontend) ? "SongTi" : "the fallback face");
 }
 
+// The status line is fitted to the waits' texts at their widest, and at the reference layout,
+// which fits nothing, its width alone must hold them: whole at every scale and with either face.
+TEST_F(TextFit, TheStatusLineShowsEveryWaitWhole) {
+    showEverything();
+    const int index = static_cast<int>(MainCtl::标签7);
+    HWND h = hwnd(CtlRef(WindowKind::Main, index));
+    ASSERT_NE(h, nullptr);
+    const int space = room(h, Kind::Label);
+    for (const Text& t : ui::textsToFit(WindowKind::Main, index))
+        EXPECT_LE(textWidth(h, win32::widen(t)), space)
+            << "a status text at " << frontend->scale().dpi() << " DPI";
+}
+
 // At 96 DPI with "宋体" the definitions' sizes were made for the fonts as they are: every
 // control keeps its font, the system's dialog font or "宋体" at 12 or 16 pixels.
 TEST_F(TextFit, KeepsTheReferenceLayoutToThePixel) {

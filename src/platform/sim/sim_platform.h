@@ -116,6 +116,12 @@ class SimPlatform : public Platform {
                           static_cast<std::uint32_t>(lastInputMs));
     }
 
+    // The counters as the tests set them; nothing: they cannot be read.
+    std::optional<std::vector<InterfaceOctets>> interfaces = std::vector<InterfaceOctets>{};
+    std::optional<ProcessorTimes> processor = ProcessorTimes{};
+    std::optional<std::vector<InterfaceOctets>> networkOctets() override { return interfaces; }
+    std::optional<ProcessorTimes> processorTimes() override { return processor; }
+
   private:
     OsHandle counted(OsHandle h) {
         if (h) ++openHandles;

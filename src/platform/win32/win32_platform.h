@@ -48,6 +48,8 @@ class Win32Platform final : public Platform {
 
     bool lockWorkStation() override;                       // input_idle.cpp
     std::optional<std::uint32_t> inputIdleMs() override;
+    std::optional<std::vector<InterfaceOctets>> networkOctets() override; // quiet_counters.cpp
+    std::optional<ProcessorTimes> processorTimes() override;
 
   private:
     // The error code of the last Windows call made here, taken at once: anything the core
