@@ -46,9 +46,10 @@ KESTRUNE_E2E_TRACE="-all,+pid,+timestamp,+relay"
 # main one: 1 by default, 0 runs every case in the main lane, one after another.
 # Only cases that leave the cores idle go beside the others: the two minutes of /idle, which
 # moves the pointer on its own display every ten seconds (its wineserver counts only its own
-# input). With the soak beside them, which works the windows for a minute, the countdown's
-# power request missed its window by tens of milliseconds on two busy cores.
-KESTRUNE_E2E_SIDE_BY_SIDE=(cmd-idle)
+# input, and lists only its own processes), and the quiet minutes of /network. With the soak
+# beside them, which works the windows for a minute, the countdown's power request missed its
+# window by tens of milliseconds on two busy cores.
+KESTRUNE_E2E_SIDE_BY_SIDE=(cmd-idle cmd-network cmd-after-network)
 
 e2e_side_by_side() { # NAME
     local c
