@@ -105,13 +105,19 @@ void commandAtHide(const Env& env) {
            "a hand-over of /hide left MainWindow shown");
 }
 
-void commandAfter(const Env& env) {
-    const std::wstring dir = env.work + L"\\after";
+namespace {
+// The dummy program started as Render.exe from a folder of its own, for /after to await.
+Process startRender(const std::wstring& dir) {
     makeDir(dir);
     const std::wstring exe = dir + L"\\Render.exe";
     if (!CopyFileW((moduleDir() + L"\\kestrune_dummy.exe").c_str(), exe.c_str(), FALSE))
         fail("cannot copy the dummy");
-    Process render = startProcess(exe, dir);
+    return startProcess(exe, dir);
+}
+} // namespace
+
+void commandAfter(const Env& env) {
+    Process render = startRender(env.work + L"\\after");
     Program p(env.exe);
     expectCode(env, L"/after render.exe", 0);
     p.expectText(mainwin::标签7, L"等待程序结束：render.exe");
@@ -257,12 +263,7 @@ void commandNetwork(const Env& env) {
 // With /after, a quiet computer is not enough: nothing opens while the program runs, long after
 // the quiet minute; once it ends, the warning opens at once.
 void commandAfterNetwork(const Env& env) {
-    const std::wstring dir = env.work + L"\\after-network";
-    makeDir(dir);
-    const std::wstring exe = dir + L"\\Render.exe";
-    if (!CopyFileW((moduleDir() + L"\\kestrune_dummy.exe").c_str(), exe.c_str(), FALSE))
-        fail("cannot copy the dummy");
-    Process render = startProcess(exe, dir);
+    Process render = startRender(env.work + L"\\after-network");
     Program p(env.exe);
     const std::int64_t started = nowMs();
     expectCode(env, L"/after render.exe /network 100000 1", 0);
