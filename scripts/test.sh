@@ -20,9 +20,6 @@ source scripts/lib-wine.sh
 
 echo "-- install"
 kst_install_packages "${KESTRUNE_NATIVE_PACKAGES[@]}" || exit 1
-# Builds made here use Ninja: a build of one changed file starts at once, where make first takes
-# seconds to look at every target (the seeded faults rebuild 150 times).
-export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 
 passed=0
 failed=()
