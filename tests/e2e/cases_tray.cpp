@@ -121,8 +121,8 @@ void secondStart(const Env& env) {
                "a second start " + std::string(when) + " did not show MainWindow");
         // Shown and no longer minimised can be seen a moment before the window is back in place.
         waitFor([&] {
-            const RECT r = screenRect(w);
-            return EqualRect(&r, &home) != FALSE;
+            const RECT now = screenRect(w);
+            return EqualRect(&now, &home) != FALSE;
         }, 3000);
         expectRect(w, home, "MainWindow after a second start " + std::string(when));
         expect(waitFor([&] { return GetForegroundWindow() == w; }, 3000),
