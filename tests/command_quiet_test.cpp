@@ -138,7 +138,7 @@ TEST(QuietWaits, EachWaitFiresAfterMinutesWhoseEveryMinuteStayedUnder) {
             SCOPED_TRACE(std::string(network ? "/network: " : "/cpu: ") + c.what);
             sim::Scenario s;
             startWithCounters(s);
-            Machine m{s};
+            Machine m{s, {}};
             const std::uint64_t threshold = network ? 20 : 10;
             for (const auto& [from, tenths] : c.tenths)
                 (network ? m.load.network : m.load.cpu).push_back({from, tenths * threshold / 10});
@@ -208,7 +208,7 @@ TEST(QuietWaits, AllWaitsOnALineMustHoldTogether) {
         startWithCounters(s);
         s.os().userInput();
         const auto render = s.processes().startProcess("render.exe");
-        Machine m{s};
+        Machine m{s, {}};
         if (c.networkBusy) m.load.network = {{0, 1}, {c.networkBusy - 1, 10000}, {c.networkBusy, 1}};
         if (c.cpuBusy) m.load.cpu = {{0, 1}, {c.cpuBusy - 1, 100}, {c.cpuBusy + 5, 1}};
         ASSERT_TRUE(s.handOver(gbkArgs({"/after", "render.exe", "/network", "20", "1", "/idle",
@@ -293,7 +293,7 @@ TEST(QuietWaits, TheStatusLineShowsTheFirstWaitNotHoldingAndTheMinutesAverage) {
         sim::Scenario s;
         startWithCounters(s);
         const auto render = s.processes().startProcess("render.exe");
-        Machine m{s};
+        Machine m{s, {}};
         m.load.network = {{0, c.networkKb}};
         m.load.cpu = {{0, c.cpuPercent}};
         std::vector<Text> args;

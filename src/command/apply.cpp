@@ -263,10 +263,10 @@ void waitTick(Frame& p, ScheduleState& v) {
         showWait(p, v, held);
         return;
     }
-    w.program.reset();
-    w.idleMinutes.reset();
-    w.network.reset();
-    w.processor.reset();
+    // Every wait fired together: none stays armed.
+    const bool countdown = w.countdown;
+    w = {};
+    w.countdown = countdown;
     p.openWindow(WindowKind::Warning);
     if (!v.weeklyOn && !v.countdownArmed) p.model().setPeriod(mainwin::shutdownTimer, 0);
 }

@@ -1,5 +1,7 @@
 #include "schedule/quiet.h"
 
+#include <utility>
+
 namespace kestrune {
 namespace {
 
@@ -12,6 +14,16 @@ struct Scale {
 };
 Scale scaleOf(Quiet kind) {
     return kind == Quiet::Network ? Scale{1000, 1024} : Scale{100, 1};
+}
+
+// The minute's samples summed: amount and whole.
+std::pair<std::uint64_t, std::uint64_t> minuteSums(const QuietWait& w) {
+    std::uint64_t amount = 0, whole = 0;
+    for (const QuietSample& s : w.minute) {
+        amount += s.amount;
+        whole += s.whole;
+    }
+    return {amount, whole};
 }
 
 } // namespace
@@ -44,11 +56,7 @@ void addQuietSample(QuietWait& w, std::int64_t nowMs, std::uint64_t amount, std:
     w.minute.push_back({nowMs, amount, whole});
     if (w.minute.size() > kMinuteSamples) w.minute.erase(w.minute.begin());
     if (w.minute.size() < kMinuteSamples) return;
-    std::uint64_t sumAmount = 0, sumWhole = 0;
-    for (const QuietSample& s : w.minute) {
-        sumAmount += s.amount;
-        sumWhole += s.whole;
-    }
+    const auto [sumAmount, sumWhole] = minuteSums(w);
     const Scale scale = scaleOf(w.kind);
     if (sumAmount * scale.amount >=
         static_cast<std::uint64_t>(w.threshold) * sumWhole * scale.whole)
@@ -81,11 +89,7 @@ bool quietHolds(const QuietWait& w, std::int64_t nowMs) {
 
 std::optional<std::int64_t> quietAverage(const QuietWait& w) {
     if (w.minute.empty()) return std::nullopt;
-    std::uint64_t sumAmount = 0, sumWhole = 0;
-    for (const QuietSample& s : w.minute) {
-        sumAmount += s.amount;
-        sumWhole += s.whole;
-    }
+    const auto [sumAmount, sumWhole] = minuteSums(w);
     const Scale scale = scaleOf(w.kind);
     if (sumWhole == 0) return 0;
     return static_cast<std::int64_t>(sumAmount * scale.amount / (sumWhole * scale.whole));
