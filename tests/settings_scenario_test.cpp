@@ -425,8 +425,9 @@ TEST(SettingsPaths, StartUpRemovesLeftoversOfInterruptedSavesBesideTheSettingsFi
         ASSERT_TRUE(s.start());
         const auto removals = s.os().callsStartingWith("RemoveReplaceLeftovers");
         EXPECT_EQ(removals, std::vector<std::string>{"RemoveReplaceLeftovers " + std::string(ini)});
-        const auto first = std::find_if(s.os().calls.begin(), s.os().calls.end(),
-                                        [&](auto& c) { return c.find(ini) != std::string::npos; });
+        const auto first =
+            std::find_if(s.os().calls.begin(), s.os().calls.end(),
+                         [file = ini](auto& c) { return c.find(file) != std::string::npos; });
         ASSERT_NE(first, s.os().calls.end());
         EXPECT_EQ(*first, removals.front()) << "the file was touched before";
     }
