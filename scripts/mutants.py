@@ -7,9 +7,10 @@ through is a survivor, and the script fails.
     python3 scripts/mutants.py weekday    only those whose name contains "weekday"
     python3 scripts/mutants.py --list     names only
 
-The copy and its build live in build/mutants (KESTRUNE_MUTANTS_DIR); KESTRUNE_JOBS sets the
-build's parallelism. The copy is built once; each mistake is written into its one file, the
-test program is rebuilt from that file alone and run directly in shards side by side, each
+The copies and their builds live in build/mutants (KESTRUNE_MUTANTS_DIR): two of them, worked
+side by side (KESTRUNE_MUTANT_WORKERS), the mistakes of one file in one copy; KESTRUNE_JOBS sets
+each build's parallelism. Each copy is built once; each mistake is written into its one file,
+the test program is rebuilt from that file alone and run directly in shards side by side, each
 stopping at its first failure, and the file is put back byte for byte. A failure counts once
 the failing test fails again alone in a process of its own; a mistake no quick run catches is
 judged by the whole suite as CTest runs it (the unchanged tree's whole suite is built and run
@@ -558,6 +559,81 @@ def fails_alone(suite, name, limit):
     return result.returncode != 0
 
 
+class Copy:
+    """One copy of the tree with its own build, worked by one worker: mistakes in one copy never
+    meet those of another."""
+
+    def __init__(self, work, index, jobs):
+        self.tree, self.build = work / str(index) / "tree", work / str(index) / "build"
+        self.jobs = jobs
+        self.build_cmd = ["cmake", "--build", str(self.build), "-j" + jobs]
+        # Every library of the core is linked by this one program; the others are the crash
+        # test, the layering tests and the icon check, which no mistake below can change.
+        self.suite = self.build / "tests" / "kestrune_tests"
+        self.suite_cmd = self.build_cmd + ["--target", "kestrune_tests"]
+        # The crash test kills a writer for a minute and the soak runs thirty simulated days;
+        # the quicker tests catch every mistake here.
+        self.test_cmd = ["ctest", "--test-dir", str(self.build), "-j" + jobs, "--stop-on-failure",
+                         "-E", "^crash_|^Soak\\."]
+        self.unchanged_verdict = []
+        self.caught_in = {}  # file: the tests that caught its mistakes so far, in this copy
+
+    def configure(self, extra):
+        self.tree.mkdir(parents=True, exist_ok=True)
+        copy_tree(self.tree)
+        configure = ["cmake", "-S", str(self.tree), "-B", str(self.build)] + extra
+        if shutil.which("ninja") and not (self.build / "CMakeCache.txt").exists():
+            configure += ["-G", "Ninja"]
+        return run(configure, ROOT)
+
+    def whole_suite_passes_unchanged(self, path, original):
+        """The whole suite of the unchanged tree, built and run once, when a mistake first needs
+        it: the quick runs catch nearly every mistake, and the native build has run this suite
+        already."""
+        if not self.unchanged_verdict:
+            mistaken = path.read_bytes()
+            path.write_bytes(original)
+            try:
+                self.unchanged_verdict.append(run(self.build_cmd, ROOT) and run(self.test_cmd, ROOT))
+            finally:
+                path.write_bytes(mistaken)
+        return self.unchanged_verdict[0]
+
+    def judge(self, rel, edits, limit):
+        """(None or the problem, how it was caught) for one mistake."""
+        path = self.tree / rel
+        original = path.read_bytes()
+        text = original.decode("utf-8")
+        for old, new in edits:
+            if text.count(old) != 1:
+                return (f"the text to change stands {text.count(old)} times in {rel}: {old!r}", "")
+            text = text.replace(old, new)
+        path.write_bytes(text.encode("utf-8"))
+        try:
+            if not run(self.suite_cmd, ROOT):
+                return ("does not build", "")
+            caught = self.caught_in.setdefault(rel, [])
+            verdict = quick_run(self.suite, int(self.jobs), limit, likely_first(rel, caught))
+            if verdict is not None and verdict[0] is not None and \
+                    fails_alone(self.suite, verdict[0], limit):
+                if verdict[0] not in caught:
+                    caught.insert(0, verdict[0])
+                return (None, f" by {verdict[0]}")
+            if verdict is not None and verdict[0] is None:
+                return (None, f": {verdict[1]}")
+            # Nothing failed quickly, or only in company: the whole suite, as CTest runs it,
+            # against the unchanged tree's run of it.
+            if not self.whole_suite_passes_unchanged(path, original):
+                return ("the unchanged tree does not build or pass its whole suite", "")
+            if not run(self.build_cmd, ROOT):
+                return ("does not build", "")
+            if run(self.test_cmd, ROOT):
+                return ("SURVIVED: the suite passes with it", "")
+            return (None, " by the whole suite")
+        finally:
+            path.write_bytes(original)
+
+
 def main(argv):
     if "--list" in argv:
         for name, _, _ in MUTANTS:
@@ -565,117 +641,95 @@ def main(argv):
         return 0
     wanted = [a for a in argv if not a.startswith("-")]
     chosen = [m for m in MUTANTS if not wanted or any(w in m[0] for w in wanted)]
-    # Mistakes in one file one after another: the file is compiled once per mistake, not once
-    # more to put it back before the next file's mistake.
-    chosen.sort(key=lambda m: m[1])
     work = Path(os.environ.get("KESTRUNE_MUTANTS_DIR", ROOT / "build" / "mutants"))
     jobs = os.environ.get("KESTRUNE_JOBS", str(os.cpu_count() or 2))
-    tree, build = work / "tree", work / "build"
+    # Two copies worked side by side: one compiles its file on one core while the other's tests
+    # run, which one copy alone leaves idle.
+    workers = max(1, int(os.environ.get("KESTRUNE_MUTANT_WORKERS", "2")))
     log("-- copy and configure")
-    tree.mkdir(parents=True, exist_ok=True)
-    copy_tree(tree)
-    # Unoptimised: each mistake recompiles one file and relinks the tests. Ninja decides what to
-    # rebuild in a tenth of a second where make takes seconds, and lld links the test program in
-    # a fraction of ld's time. Putting a file back recompiles it and, for a header, every source
-    # that includes it: ccache, its cache in the work folder and filled by the first build, gives
-    # those objects back at once. Each is used where the machine has it.
-    configure = ["cmake", "-S", str(tree), "-B", str(build), "-DCMAKE_BUILD_TYPE="]
-    if shutil.which("ninja") and not (build / "CMakeCache.txt").exists():
-        configure += ["-G", "Ninja"]
+    # Most of a mistake's time is its test run: the suite steps simulated days second by second,
+    # which -O1 runs about six times as fast as an unoptimised build, for a compile barely slower.
+    # With clang where the machine has it, and GoogleTest's header precompiled: a mistake in a
+    # header recompiles every source that includes it, clang does that in about two thirds of
+    # g++'s time, a test source with the precompiled header in about half that. Ninja decides
+    # what to rebuild in a tenth of a second where make takes seconds, and lld links the test
+    # program in a fraction of ld's time. Putting a file back recompiles it: ccache, its cache in
+    # the work folder and filled by the first build, gives those objects back at once, to every
+    # copy (paths are taken relative to the work folder). A file put back is newer than the
+    # compile that reads it and the precompiled header is one ccache must be told it may hash:
+    # the sloppiness admits both, the contents still decide every hit.
+    extra = ["-DCMAKE_BUILD_TYPE=", "-DCMAKE_CXX_FLAGS=-O1", "-DKESTRUNE_TEST_PCH=ON"]
+    if shutil.which("clang++"):
+        extra += ["-DCMAKE_CXX_COMPILER=clang++"]
     if shutil.which("ld.lld"):
-        configure += ["-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld"]
+        extra += ["-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld"]
     if shutil.which("ccache"):
-        configure += ["-DCMAKE_CXX_COMPILER_LAUNCHER=ccache", "-DCMAKE_C_COMPILER_LAUNCHER=ccache"]
-        os.environ["CCACHE_DIR"] = str(work / "ccache")
-    if not run(configure, ROOT):
+        extra += ["-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"]
+        os.environ.update(CCACHE_DIR=str(work / "ccache"), CCACHE_BASEDIR=str(work),
+                          CCACHE_NOHASHDIR="1", CCACHE_SLOPPINESS=
+                          "pch_defines,time_macros,include_file_mtime,include_file_ctime")
+    copies = [Copy(work, i + 1, jobs) for i in range(workers)]
+    if not all(c.configure(extra) for c in copies):
         log("cmake failed")
         return 1
-    build_cmd = ["cmake", "--build", str(build), "-j" + jobs]
-    # Every library of the core is linked by this one program; the others are the crash test,
-    # the layering tests and the icon check, which no mistake below can change.
-    suite = build / "tests" / "kestrune_tests"
-    suite_cmd = build_cmd + ["--target", "kestrune_tests"]
-    # The crash test kills a writer for a minute and the soak runs thirty simulated days; the
-    # quicker tests catch every mistake here.
-    test_cmd = ["ctest", "--test-dir", str(build), "-j" + jobs, "--stop-on-failure",
-                "-E", "^crash_|^Soak\\."]
     log("-- build and run the unchanged tree")
-    if not run(suite_cmd, ROOT, quiet=False):
+    if not all(run(c.suite_cmd, ROOT, quiet=(c is not copies[0])) for c in copies):
         log("the unchanged tree does not build: nothing to compare against")
         return 1
     started = time.monotonic()
-    if quick_run(suite, int(jobs), 600) is not None:
+    if quick_run(copies[0].suite, int(jobs), 600) is not None:
         log("the unchanged tree does not pass when its tests run directly")
         return 1
-    # A mistake that makes a test loop is a failure, as CTest's time limit would make it.
-    limit = max(60.0, 10 * (time.monotonic() - started))
+    # A mistake that makes a test loop is a failure, as CTest's time limit would make it; the
+    # copies share the cores, so each run may take twice as long.
+    limit = max(60.0, 10 * workers * (time.monotonic() - started))
 
-    # The whole suite of the unchanged tree, built and run once, when a mistake first needs it:
-    # the quick runs catch nearly every mistake, and the native build has run this suite already.
-    unchanged_verdict = []
+    # Mistakes in one file one after another in one copy: the file is compiled once per mistake,
+    # not once more to put it back, and the tests that caught one are tried first on the next.
+    # A header's mistakes (every source that includes it rebuilt) are handed out first, then the
+    # files with the most mistakes, so that no copy is left with a long file at the end.
+    groups = {}
+    for m in chosen:
+        groups.setdefault(m[1], []).append(m)
+    queue = sorted(groups.values(), key=lambda g: (not g[0][1].endswith(".h"), -len(g), g[0][1]))
+    lock = threading.Lock()
+    counts = {"passed": 0, "failed": 0}
 
-    def whole_suite_passes_unchanged(path, original):
-        if not unchanged_verdict:
-            mistaken = path.read_bytes()
-            path.write_bytes(original)
-            try:
-                unchanged_verdict.append(run(build_cmd, ROOT) and run(test_cmd, ROOT))
-            finally:
-                path.write_bytes(mistaken)
-        return unchanged_verdict[0]
+    def worker(copy):
+        while True:
+            with lock:
+                if not queue:
+                    return
+                group = queue.pop(0)
+            for name, rel, edits in group:
+                started = time.monotonic()
+                try:
+                    problem, how = copy.judge(rel, edits, limit)
+                except Exception as e:  # a fault of this script counts against it, never for it
+                    problem, how = f"not judged: {e!r}", ""
+                seconds = time.monotonic() - started
+                with lock:
+                    if problem is None:
+                        counts["passed"] += 1
+                        log(f"caught    {name} ({seconds:.0f} s{how})")
+                    else:
+                        counts["failed"] += 1
+                        log(f"FAILED    {name}: {problem}")
 
     log("-- faults")
-    passed = failed = 0
-    caught_in = {}  # file: the tests that caught its mistakes so far, in this run
-    for name, rel, edits in chosen:
-        path = tree / rel
-        original = path.read_bytes()
-        text = original.decode("utf-8")
-        problem = None
-        for old, new in edits:
-            if text.count(old) != 1:
-                problem = f"the text to change stands {text.count(old)} times in {rel}: {old!r}"
-                break
-            text = text.replace(old, new)
-        started = time.monotonic()
-        how = ""
-        if problem is None:
-            path.write_bytes(text.encode("utf-8"))
-            try:
-                if not run(suite_cmd, ROOT):
-                    problem = "does not build"
-                else:
-                    first = likely_first(rel, caught_in.get(rel, []))
-                    verdict = quick_run(suite, int(jobs), limit, first)
-                    if verdict is not None and verdict[0] is not None and \
-                            fails_alone(suite, verdict[0], limit):
-                        how = f" by {verdict[0]}"
-                        if verdict[0] not in caught_in.setdefault(rel, []):
-                            caught_in[rel].insert(0, verdict[0])
-                    elif verdict is not None and verdict[0] is None:
-                        how = f": {verdict[1]}"
-                    # Nothing failed quickly, or only in company: the whole suite, as CTest runs it,
-                    # against the unchanged tree's run of it.
-                    elif not whole_suite_passes_unchanged(path, original):
-                        problem = "the unchanged tree does not build or pass its whole suite"
-                    elif not run(build_cmd, ROOT):
-                        problem = "does not build"
-                    elif run(test_cmd, ROOT):
-                        problem = "SURVIVED: the suite passes with it"
-                    else:
-                        how = " by the whole suite"
-            finally:
-                path.write_bytes(original)
-        seconds = time.monotonic() - started
-        if problem is None:
-            passed += 1
-            log(f"caught    {name} ({seconds:.0f} s{how})")
-        else:
-            failed += 1
-            log(f"FAILED    {name}: {problem}")
-    run(suite_cmd, ROOT)  # leave the test program built as the copy stands
-    log(f"mutants: {passed} passed, {failed} failed")
-    return 0 if failed == 0 else 1
+    threads = [threading.Thread(target=worker, args=(c,)) for c in copies]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for c in copies:
+        run(c.suite_cmd, ROOT)  # leave the test program built as the copy stands
+    judged = counts["passed"] + counts["failed"]
+    if judged != len(chosen):
+        log(f"only {judged} of {len(chosen)} mistakes were judged")
+        counts["failed"] += len(chosen) - judged
+    log(f"mutants: {counts['passed']} passed, {counts['failed']} failed")
+    return 0 if counts["failed"] == 0 else 1
 
 
 if __name__ == "__main__":
