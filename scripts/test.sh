@@ -48,9 +48,11 @@ native() { # build dir, extra cmake args...
         ctest --test-dir "$dir" -j"$(nproc 2>/dev/null || echo 2)" --output-on-failure
 }
 
+# At -O1, as AddressSanitizer advises: the build takes about two thirds of -O2's time here and
+# the suite runs as fast.
 sanitized() (
     export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-    native build/sanitize -DKESTRUNE_SANITIZE=ON
+    native build/sanitize -DKESTRUNE_SANITIZE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG"
 )
 
 stage "GBK literals shown by their comments" python3 tools/gbk_literal.py --check
