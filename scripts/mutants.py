@@ -654,10 +654,11 @@ def main(argv):
     # g++'s time, a test source with the precompiled header in about half that. Ninja decides
     # what to rebuild in a tenth of a second where make takes seconds, and lld links the test
     # program in a fraction of ld's time. Putting a file back recompiles it: ccache, its cache in
-    # the work folder and filled by the first build, gives those objects back at once, to every
-    # copy (paths are taken relative to the work folder). A file put back is newer than the
-    # compile that reads it and the precompiled header is one ccache must be told it may hash:
-    # the sloppiness admits both, the contents still decide every hit.
+    # the work folder and filled by the first build, gives those objects back at once. The
+    # copies share it for the core's sources (paths are taken relative to the work folder); each
+    # copy's precompiled header differs, so its test sources miss once. A file put back is newer
+    # than the compile that reads it and the precompiled header is one ccache must be told it may
+    # hash: the sloppiness admits both, the contents still decide every hit.
     extra = ["-DCMAKE_BUILD_TYPE=", "-DCMAKE_CXX_FLAGS=-O1", "-DKESTRUNE_TEST_PCH=ON"]
     if shutil.which("clang++"):
         extra += ["-DCMAKE_CXX_COMPILER=clang++"]
